@@ -1,0 +1,44 @@
+#include "platform/qt_scheduler.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+
+namespace vantrel {
+
+QtScheduler::QtScheduler(QObject* parent) : QObject(parent) { clock_.start(); }
+
+QtScheduler::~QtScheduler() { destroySpawnedTasks(); }
+
+TimePoint QtScheduler::now() const {
+  return std::chrono::duration_cast<TimePoint>(std::chrono::nanoseconds(clock_.nsecsElapsed()));
+}
+
+void QtScheduler::post(Callback callback) {
+  QMetaObject::invokeMethod(
+      this, [this, callback = std::move(callback)] { runCallback(callback); },
+      Qt::QueuedConnection);
+}
+
+void QtScheduler::armTimer(const std::shared_ptr<detail::TimerState>& timer) {
+  const auto remaining = timer->deadline - now();
+  // Qt timers count whole milliseconds; round up so a timer never fires before its deadline.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(
+      remaining < Duration::zero() ? Duration::zero() : remaining);
+  auto* qtTimer = new QTimer(this);
+  qtTimer->setSingleShot(true);
+  qtTimer->setTimerType(Qt::PreciseTimer);
+  QPointer<QTimer> guard(qtTimer);
+  timer->onCancel = [guard] {
+    if (guard) guard->deleteLater();
+  };
+  std::weak_ptr<detail::TimerState> weak = timer;
+  connect(qtTimer, &QTimer::timeout, this, [this, weak, qtTimer] {
+    qtTimer->deleteLater();
+    if (auto state = weak.lock()) fireTimer(state);
+  });
+  qtTimer->start(static_cast<int>(ms.count()));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include "shared/async/scheduler.h"
+
+namespace vantrel {
+
+// The scheduler on the Qt event loop of the thread that creates it. Timers are precise Qt timers;
+// posted callbacks are queued events, so they may come from any thread.
+class QtScheduler final : public QObject, public Scheduler {
+ public:
+  explicit QtScheduler(QObject* parent = nullptr);
+  ~QtScheduler() override;
+
+  TimePoint now() const override;
+  void post(Callback callback) override;
+
+ protected:
+  void armTimer(const std::shared_ptr<detail::TimerState>& timer) override;
+
+ private:
+  QElapsedTimer clock_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace vantrel {
+
+// Failures cross co_await as these types. what() is the error's text as the user may see it.
+
+// A failure with a fixed fallback text ("串口未连接", "无法打开串口 COM3").
+class StateError : public std::runtime_error {
+ public:
+  explicit StateError(const std::string& message) : std::runtime_error(message) {}
+  std::string message() const { return what(); }
+};
+
+// A limited wait that ran out ("设备无响应", "设备响应超时").
+class TimeoutError : public std::runtime_error {
+ public:
+  explicit TimeoutError(const std::string& message = "Future not completed")
+      : std::runtime_error(message) {}
+  std::string message() const { return what(); }
+};
+
+// Outside data that does not have the expected form.
+class FormatError : public std::runtime_error {
+ public:
+  explicit FormatError(const std::string& message) : std::runtime_error(message) {}
+  std::string message() const { return what(); }
+};
+
+// An argument outside what an operation accepts. Text: "Invalid argument (name): message: value".
+class ArgumentError : public std::invalid_argument {
+ public:
+  ArgumentError(std::string name, std::string message, std::string invalidValue);
+  const std::string& name() const { return name_; }
+  const std::string& message() const { return message_; }
+  const std::string& invalidValue() const { return invalidValue_; }
+
+ private:
+  std::string name_;
+  std::string message_;
+  std::string invalidValue_;
+};
+
+// A failing libserialport call: the library's last error message and code.
+class SerialPortError : public std::runtime_error {
+ public:
+  static constexpr std::int64_t kNoCode = -1;
+  SerialPortError(std::string message, std::int64_t code);
+  const std::string& message() const { return message_; }
+  std::int64_t code() const { return code_; }
+
+  // "OS Error: <message>, errno = <code>"; without the code part when the code is -1; with an
+  // empty message "OS Error: errno = <code>".
+  static std::string formatText(const std::string& message, std::int64_t code);
+
+ private:
+  std::string message_;
+  std::int64_t code_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,28 @@
+# Adds every sub-folder of DIR that has a CMakeLists.txt, so a new feature folder only needs its own
+# list file.
+function(vantrel_add_subfolders dir)
+  file(GLOB children LIST_DIRECTORIES true "${dir}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()
+
+function(vantrel_add_subfolder_if_present dir)
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+    add_subdirectory("${dir}")
+  endif()
+endfunction()
+
+# One test executable per layer: every *_test.cpp under DIR, discovered by CTest before each run.
+function(vantrel_add_test_suite name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
+endfunction()
