@@ -10,6 +10,8 @@ ErrorCapture::ErrorCapture() {
   });
 }
 
-ErrorCapture::~ErrorCapture() { setErrorReportHandler(std::move(previous_)); }
+ErrorCapture::~ErrorCapture() {
+  setErrorReportHandler(std::move(previous_));
+}
 
 }  // namespace vantrel::testing

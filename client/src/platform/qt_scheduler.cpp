@@ -7,9 +7,13 @@
 
 namespace vantrel {
 
-QtScheduler::QtScheduler(QObject* parent) : QObject(parent) { clock_.start(); }
+QtScheduler::QtScheduler() : context_(std::make_unique<QObject>()) {
+  clock_.start();
+}
 
-QtScheduler::~QtScheduler() { destroySpawnedTasks(); }
+QtScheduler::~QtScheduler() {
+  destroySpawnedTasks();
+}
 
 TimePoint QtScheduler::now() const {
   return std::chrono::duration_cast<TimePoint>(std::chrono::nanoseconds(clock_.nsecsElapsed()));
@@ -17,7 +21,7 @@ TimePoint QtScheduler::now() const {
 
 void QtScheduler::post(Callback callback) {
   QMetaObject::invokeMethod(
-      this, [this, callback = std::move(callback)] { runCallback(callback); },
+      context_.get(), [this, callback = std::move(callback)] { runCallback(callback); },
       Qt::QueuedConnection);
 }
 
@@ -26,7 +30,7 @@ void QtScheduler::armTimer(const std::shared_ptr<detail::TimerState>& timer) {
   // Qt timers count whole milliseconds; round up so a timer never fires before its deadline.
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(
       remaining < Duration::zero() ? Duration::zero() : remaining);
-  auto* qtTimer = new QTimer(this);
+  auto* qtTimer = new QTimer(context_.get());
   qtTimer->setSingleShot(true);
   qtTimer->setTimerType(Qt::PreciseTimer);
   QPointer<QTimer> guard(qtTimer);
@@ -34,7 +38,7 @@ void QtScheduler::armTimer(const std::shared_ptr<detail::TimerState>& timer) {
     if (guard) guard->deleteLater();
   };
   std::weak_ptr<detail::TimerState> weak = timer;
-  connect(qtTimer, &QTimer::timeout, this, [this, weak, qtTimer] {
+  QObject::connect(qtTimer, &QTimer::timeout, context_.get(), [this, weak, qtTimer] {
     qtTimer->deleteLater();
     if (auto state = weak.lock()) fireTimer(state);
   });

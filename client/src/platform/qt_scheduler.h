@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <memory>
 
 #include "shared/async/scheduler.h"
 
@@ -9,9 +10,9 @@ namespace vantrel {
 
 // The scheduler on the Qt event loop of the thread that creates it. Timers are precise Qt timers;
 // posted callbacks are queued events, so they may come from any thread.
-class QtScheduler final : public QObject, public Scheduler {
+class QtScheduler final : public Scheduler {
  public:
-  explicit QtScheduler(QObject* parent = nullptr);
+  QtScheduler();
   ~QtScheduler() override;
 
   TimePoint now() const override;
@@ -21,6 +22,8 @@ class QtScheduler final : public QObject, public Scheduler {
   void armTimer(const std::shared_ptr<detail::TimerState>& timer) override;
 
  private:
+  // Owns the Qt timers and receives the posted events; lives on the creating thread.
+  std::unique_ptr<QObject> context_;
   QElapsedTimer clock_;
 };
 

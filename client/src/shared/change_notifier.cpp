@@ -49,16 +49,22 @@ ChangeNotifier::ListenerId ChangeNotifier::addListener(Listener listener) {
   return id;
 }
 
-void ChangeNotifier::removeListener(ListenerId id) { registry_->remove(id); }
+void ChangeNotifier::removeListener(ListenerId id) {
+  registry_->remove(id);
+}
 
 ListenerSubscription ChangeNotifier::subscribe(Listener listener) {
   const auto id = addListener(std::move(listener));
   return ListenerSubscription(registry_, id);
 }
 
-bool ChangeNotifier::hasListeners() const { return !registry_->entries.empty(); }
+bool ChangeNotifier::hasListeners() const {
+  return !registry_->entries.empty();
+}
 
-bool ChangeNotifier::isNotifierDisposed() const { return registry_->disposed; }
+bool ChangeNotifier::isNotifierDisposed() const {
+  return registry_->disposed;
+}
 
 void ChangeNotifier::notifyListeners() {
   if (registry_->disposed) return;

@@ -96,20 +96,21 @@ TEST(VirtualSchedulerTest, MicrotasksRunBeforeTheNextTimerOrPostedEvent) {
     scheduler.post([&] { order.push_back("posted"); });
   });
   scheduler.advanceBy(1ms);
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"timer1", "micro1", "micro2", "timer2", "posted"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"timer1", "micro1", "micro2", "timer2", "posted"}));
 }
 
 TEST(VirtualSchedulerTest, PostIsSafeFromOtherThreadsAndKeepsOrder) {
   VirtualScheduler scheduler;
   std::vector<int> seen;
   std::thread producer([&] {
-    for (int i = 0; i < 100; ++i) scheduler.post([&seen, i] { seen.push_back(i); });
+    for (int i = 0; i < 100; ++i)
+      scheduler.post([&seen, i] { seen.push_back(i); });
   });
   producer.join();
   scheduler.runUntilIdle();
   ASSERT_EQ(seen.size(), 100u);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(seen[i], i);
 }
 
 TEST(VirtualSchedulerTest, ExceptionsEscapingCallbacksAreReportedAndTheLoopGoesOn) {

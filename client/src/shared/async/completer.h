@@ -36,17 +36,14 @@ class Completer {
 
   bool isCompleted() const { return state_->completed; }
 
-  bool complete()
-    requires std::is_void_v<T>
-  {
+  bool complete() requires std::is_void_v<T> {
     if (state_->completed) return false;
     state_->value.emplace();
     return settle();
   }
 
   template <typename U>
-    requires(!std::is_void_v<T> && std::is_convertible_v<U &&, Stored>)
-  bool complete(U&& value) {
+  requires(!std::is_void_v<T> && std::is_convertible_v<U&&, Stored>) bool complete(U&& value) {
     if (state_->completed) return false;
     state_->value.emplace(std::forward<U>(value));
     return settle();

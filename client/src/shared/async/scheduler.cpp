@@ -32,10 +32,12 @@ struct SpawnedTaskAccess {
       Scheduler& scheduler;
       promise_type(Scheduler& owner, Task<void>&, std::string&) : scheduler(owner) {}
       ~promise_type() {
-        scheduler.spawned_.erase(std::coroutine_handle<promise_type>::from_promise(*this).address());
+        scheduler.spawned_.erase(
+            std::coroutine_handle<promise_type>::from_promise(*this).address());
       }
       Detached get_return_object() {
-        scheduler.spawned_.insert(std::coroutine_handle<promise_type>::from_promise(*this).address());
+        scheduler.spawned_.insert(
+            std::coroutine_handle<promise_type>::from_promise(*this).address());
         return {};
       }
       std::suspend_never initial_suspend() const noexcept { return {}; }
@@ -74,7 +76,9 @@ TimerHandle Scheduler::startPeriodicTimer(Duration interval, Callback callback) 
   return TimerHandle(timer);
 }
 
-void Scheduler::queueMicrotask(Callback callback) { microtasks_.push_back(std::move(callback)); }
+void Scheduler::queueMicrotask(Callback callback) {
+  microtasks_.push_back(std::move(callback));
+}
 
 void Scheduler::spawn(Task<void> task, std::string context) {
   SpawnedTaskAccess::run(*this, std::move(task), std::move(context));

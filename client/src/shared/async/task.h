@@ -38,10 +38,8 @@ struct TaskPromise : TaskPromiseBase {
 
   Task<T> get_return_object() noexcept;
   template <typename U>
-    requires std::is_convertible_v<U&&, T>
-  void return_value(U&& result) {
-    value.emplace(std::forward<U>(result));
-  }
+  requires std::is_convertible_v<U&&, T>
+  void return_value(U&& result) { value.emplace(std::forward<U>(result)); }
   T takeResult() {
     if (exception) std::rethrow_exception(exception);
     return std::move(*value);

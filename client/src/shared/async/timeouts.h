@@ -61,9 +61,8 @@ template <typename T>
 Task<T> withTimeout(Scheduler& scheduler, Task<T> task, Duration limit,
                     std::string message = "Future not completed") {
   Completer<T> result = startShared(scheduler, std::move(task));
-  TimerHandle timer = scheduler.startTimer(limit, [result, message]() mutable {
-    result.completeError(TimeoutError(message));
-  });
+  TimerHandle timer = scheduler.startTimer(
+      limit, [result, message]() mutable { result.completeError(TimeoutError(message)); });
   if constexpr (std::is_void_v<T>) {
     co_await result.future();
   } else {

@@ -4,7 +4,9 @@
 
 namespace vantrel {
 
-VirtualScheduler::~VirtualScheduler() { destroySpawnedTasks(); }
+VirtualScheduler::~VirtualScheduler() {
+  destroySpawnedTasks();
+}
 
 void VirtualScheduler::post(Callback callback) {
   {
@@ -19,7 +21,8 @@ void VirtualScheduler::armTimer(const std::shared_ptr<detail::TimerState>& timer
 }
 
 void VirtualScheduler::dropCancelledHead() {
-  while (!timers_.empty() && !timers_.top().timer->active) timers_.pop();
+  while (!timers_.empty() && !timers_.top().timer->active)
+    timers_.pop();
 }
 
 bool VirtualScheduler::runOnePosted() {
