@@ -31,6 +31,15 @@ class SerialTransport {
   void setDisconnectCallback(DisconnectCallback callback) { onDisconnected_ = std::move(callback); }
 
  protected:
+  // Implementations deliver through these. A callback may close the transport and so clear
+  // itself; it is copied first so that it never destroys itself while it runs.
+  void emitData(ByteView chunk) const {
+    if (DataCallback callback = onData_) callback(chunk);
+  }
+  void emitDisconnected() const {
+    if (DisconnectCallback callback = onDisconnected_) callback();
+  }
+
   DataCallback onData_;
   DisconnectCallback onDisconnected_;
 };

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "features/serial_connection/serial_connection_state.h"
+#include "features/serial_connection/serial_log_entry.h"
+#include "features/serial_connection/serial_transport.h"
+#include "i18n/user_message.h"
+#include "shared/async/completer.h"
+#include "shared/async/scheduler.h"
+#include "shared/async/task.h"
+#include "shared/bytes.h"
+#include "shared/change_notifier.h"
+
+namespace vantrel {
+
+// Owns the process's serial link: picks and opens a port, proves with a one-byte ping (0xCC) that
+// a device listens, writes bytes for everyone, hands every received chunk to the byte listeners
+// and keeps a log of the newest chunks. Lives on the scheduler's thread; must be held by a
+// std::shared_ptr (its coroutines keep it alive across their suspensions).
+class SerialConnectionController : public ChangeNotifier,
+                                   public std::enable_shared_from_this<SerialConnectionController> {
+ public:
+  using WallClock = std::function<WallClockTime()>;
+  using BytesListener = std::function<void(ByteView chunk)>;
+  using BytesListenerId = std::uint64_t;
+
+  static constexpr std::size_t kMaxLogEntries = 200;
+
+  // `wallClock` stamps log entries; the application passes the system clock, tests a fixed one.
+  SerialConnectionController(std::shared_ptr<SerialTransportFactory> transportFactory,
+                             Scheduler& scheduler, WallClock wallClock);
+  ~SerialConnectionController() override;
+
+  SerialConnectionState state() const { return state_; }
+  const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+  const std::optional<UserMessage>& errorUserMessage() const { return errorUserMessage_; }
+  // A copy of the log, oldest first.
+  std::vector<SerialLogEntry> logs() const { return {logs_.begin(), logs_.end()}; }
+
+  Duration pingTimeout() const { return pingTimeout_; }
+  int pingAttempts() const { return pingAttempts_; }
+
+  // Picks a port, opens it and runs the handshake. Never fails: failures end in `failed`.
+  Task<void> connect();
+  // Closes the link and clears the error. Allowed in every state; makes a running connect stale.
+  Task<void> disconnect();
+  // Fails with "串口未连接" without a link; a failed write is not logged.
+  Task<void> writeBytes(Bytes bytes);
+  // Writes the single byte 0xCC when there is a transport; nothing otherwise.
+  Task<void> sendPing();
+
+  // Listeners get every received chunk in registration order; the same function added twice is
+  // called twice. Changes during a dispatch take effect from the next chunk.
+  BytesListenerId addBytesListener(BytesListener listener);
+  // Nothing when the id is not registered.
+  void removeBytesListener(BytesListenerId id);
+
+  void clearLogs();
+  // Drops the link without waiting for it to close; nothing is notified afterwards.
+  void dispose();
+
+ private:
+  struct BytesListenerEntry {
+    BytesListenerId id;
+    BytesListener listener;
+  };
+  // The ping the handshake waits for; the id tells one ping from the next.
+  struct PendingPing {
+    std::uint64_t id;
+    Completer<void> completer;
+  };
+
+  bool isCurrent(std::uint64_t attempt) const { return attempt == connectionAttempt_; }
+  void attachCallbacks(const std::shared_ptr<SerialTransport>& transport);
+  Task<void> performPingHandshake(std::uint64_t attempt,
+                                  std::shared_ptr<SerialTransport> transport);
+  void handleData(const std::shared_ptr<SerialTransport>& transport, ByteView chunk);
+  void handleDisconnected(const std::shared_ptr<SerialTransport>& transport);
+  void clearPing(std::uint64_t pingId);
+  void completePingWithError(std::exception_ptr error);
+  void addLog(SerialLogDirection direction, ByteView bytes);
+  void fail(std::exception_ptr error);
+
+  std::shared_ptr<SerialTransportFactory> transportFactory_;
+  Scheduler& scheduler_;
+  WallClock wallClock_;
+  Duration pingTimeout_ = std::chrono::milliseconds(500);
+  int pingAttempts_ = 10;
+
+  std::deque<SerialLogEntry> logs_;
+  std::vector<BytesListenerEntry> bytesListeners_;
+  BytesListenerId nextListenerId_ = 1;
+  std::shared_ptr<SerialTransport> transport_;
+  SerialConnectionState state_ = SerialConnectionState::disconnected;
+  std::optional<std::string> errorMessage_;
+  std::optional<UserMessage> errorUserMessage_;
+  std::optional<PendingPing> pingCompleter_;
+  std::uint64_t nextPingId_ = 1;
+  std::uint64_t connectionAttempt_ = 0;
+  bool disposed_ = false;
+};
+
+}  // namespace vantrel
