@@ -1,0 +1,380 @@
+#include "features/device_session/device_session_controller.h"
+
+#include <utility>
+
+#include "features/device_session/device_commands.h"
+#include "features/device_session/device_diagnostics.h"
+#include "features/device_session/device_error_report.h"
+#include "features/device_session/device_session_errors.h"
+#include "features/serial_protocol/standard_frame.h"
+#include "shared/errors.h"
+
+namespace vantrel {
+namespace {
+
+// The automatic identity query is fire-and-forget: its failures show through the controller's
+// own state, so nobody needs to hear about them again.
+Task<void> ignoringFailure(Task<void> work) {
+  try {
+    co_await std::move(work);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+DeviceSessionController::DeviceSessionController(
+    std::shared_ptr<SerialConnectionController> serialController, Scheduler& scheduler,
+    WallClock clock)
+    : serialController_(std::move(serialController)),
+      scheduler_(scheduler),
+      clock_(std::move(clock)) {
+  serialListenerId_ = serialController_->addListener([this] { handleSerialStateChanged(); });
+  bytesListenerId_ =
+      serialController_->addBytesListener([this](ByteView chunk) { consumeBytes(chunk); });
+}
+
+DeviceSessionController::~DeviceSessionController() {
+  if (!disposed_) detachFromSerial();
+}
+
+bool DeviceSessionController::isConnected() const {
+  return serialController_->state() == SerialConnectionState::connected;
+}
+
+// --- Request engine ----------------------------------------------------------------------------
+
+Task<ParsedSerialFrame> DeviceSessionController::sendProtocolRequest(
+    std::uint8_t command, std::uint8_t expectedCommand, Bytes payload, bool autoDeviceInfo,
+    std::optional<int> retries) {
+  return runProtocolRequest(shared_from_this(), command, expectedCommand, std::move(payload),
+                            autoDeviceInfo, retries);
+}
+
+Task<ParsedSerialFrame> DeviceSessionController::runProtocolRequest(
+    Self /*keepAlive*/, std::uint8_t command, std::uint8_t expectedCommand, Bytes payload,
+    bool autoDeviceInfo, std::optional<int> retries) {
+  if (!isConnected()) throw StateError(kSerialNotConnected);
+  if (pending_) throw StateError(kRequestAlreadyPending);
+  const Bytes frame = encodeStandardFrame(command, payload);
+  const int attempts = retries.value_or(kDefaultRetries) + 1;
+
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (disposed_) throw StateError(kSessionClosed);
+    Completer<ParsedSerialFrame> answer(scheduler_);
+    const std::uint64_t sequence = ++requestSequence_;
+    // In place before the write, so that an answer arriving at once is not missed.
+    pending_ = PendingRequest{sequence, answer, command, expectedCommand, autoDeviceInfo};
+
+    std::exception_ptr writeFailure;
+    try {
+      co_await serialController_->writeBytes(frame);
+    } catch (...) {
+      writeFailure = std::current_exception();
+    }
+    if (writeFailure) {
+      clearPending(sequence);
+      std::rethrow_exception(writeFailure);
+    }
+
+    // Only this timer completes the answer with a time-out; every other failure (an error
+    // report, the link going down, a cancellation) ends the request at once.
+    TimerHandle timeout = scheduler_.startTimer(kResponseTimeout, [answer]() mutable {
+      answer.completeError(TimeoutError(kDeviceResponseTimeout));
+    });
+    try {
+      co_return co_await answer.future();
+    } catch (const TimeoutError&) {
+      clearPending(sequence);
+    } catch (...) {
+      clearPending(sequence);
+      throw;
+    }
+  }
+  throw TimeoutError(kDeviceResponseTimeout);
+}
+
+void DeviceSessionController::clearPending(std::uint64_t sequence) {
+  if (pending_ && pending_->sequence == sequence) pending_.reset();
+}
+
+void DeviceSessionController::failPending(const std::string& message) {
+  if (!pending_) return;
+  auto completer = pending_->completer;
+  pending_.reset();
+  if (!completer.isCompleted()) completer.completeError(StateError(message));
+}
+
+DeviceSessionController::PendingRequest* DeviceSessionController::pendingAwaiting(
+    std::uint8_t command) {
+  if (pending_ && pending_->expectedCommand == command && !pending_->completer.isCompleted()) {
+    return &*pending_;
+  }
+  return nullptr;
+}
+
+// --- Received frames ---------------------------------------------------------------------------
+
+void DeviceSessionController::consumeBytes(ByteView chunk) {
+  if (disposed_) return;
+  for (const auto& frame : decoder_.add(chunk)) handleFrame(frame);
+}
+
+void DeviceSessionController::handleFrame(const ParsedSerialFrame& frame) {
+  if (disposed_) return;
+  const ByteView payload = frame.payload();
+  switch (frame.command()) {
+    case device_command::kErrorReport:
+      if (payload.size() >= 2) {
+        handleErrorReport(frame);
+        return;
+      }
+      break;
+    case device_command::kSensorReport:
+      // The board streaming on its own ends the tool's polling.
+      stopSensorPolling(true);
+      if (payload.size() == kSensorRecordLength) handleSensorData(payload);
+      return;
+    case device_command::kSensorAnswer: {
+      const bool taken = handleSensorData(payload);
+      if (PendingRequest* request = pendingAwaiting(frame.command())) {
+        auto completer = request->completer;
+        clearPending(request->sequence);
+        if (taken) {
+          completer.complete(frame);
+        } else {
+          completer.completeError(StateError(errorMessage_.value_or(kSensorBadLength)));
+        }
+      }
+      return;
+    }
+    case device_command::kCalibrationAnswer:
+      if (PendingRequest* request = pendingAwaiting(frame.command())) {
+        auto completer = request->completer;
+        clearPending(request->sequence);
+        try {
+          handleCalibrationData(payload);
+          completer.complete(frame);
+        } catch (...) {
+          completer.completeError(std::current_exception());
+        }
+      }
+      return;
+    default:
+      break;
+  }
+  // Answers are matched by command only: a late answer completes the next attempt.
+  if (PendingRequest* request = pendingAwaiting(frame.command())) {
+    auto completer = request->completer;
+    clearPending(request->sequence);
+    completer.complete(frame);
+  }
+}
+
+void DeviceSessionController::handleErrorReport(const ParsedSerialFrame& frame) {
+  const auto report = *decodeDeviceErrorReport(frame.payload());
+  // Overexposure is shown by the capture that failed, not as a session error.
+  errorMessage_ = report.isOverexposure() ? std::nullopt : std::optional(report.text());
+  errorUserMessage_.reset();
+  if (pending_ && pending_->command == report.command()) failPending(report.failureMessage());
+  safeNotifyListeners();
+}
+
+// --- Link state and identity -------------------------------------------------------------------
+
+void DeviceSessionController::handleSerialStateChanged() {
+  if (disposed_) return;
+  switch (serialController_->state()) {
+    case SerialConnectionState::connecting:
+      return;
+    case SerialConnectionState::disconnected:
+      resetDisconnected(DeviceNotice::disconnected);
+      safeNotifyListeners();
+      return;
+    case SerialConnectionState::failed:
+      resetDisconnected(DeviceNotice::serialAbnormal);
+      safeNotifyListeners();
+      return;
+    case SerialConnectionState::connected:
+      if (isLoadingDeviceInfo_ || deviceInfoReady_) return;
+      notice_ = DeviceNotice::connected;
+      scheduleAutoDeviceInfoQuery();
+      safeNotifyListeners();
+      return;
+  }
+}
+
+void DeviceSessionController::scheduleAutoDeviceInfoQuery() {
+  // Zero delay: the query starts once the event that connected the link has been handled.
+  autoDeviceInfoTimer_ = scheduler_.startTimer(Duration::zero(), [this] {
+    autoDeviceInfoTimer_ = TimerHandle();
+    scheduler_.spawn(ignoringFailure(runDeviceInfoQuery(shared_from_this(), true)),
+                     "in the automatic device information query");
+  });
+}
+
+void DeviceSessionController::cancelAutoDeviceInfoQuery() {
+  autoDeviceInfoTimer_.cancel();
+  if (pending_ && pending_->command == device_command::kDeviceInfoQuery &&
+      pending_->autoDeviceInfo) {
+    failPending(kDeviceInfoQueryCanceled);
+    isLoadingDeviceInfo_ = false;
+  }
+}
+
+void DeviceSessionController::resetDisconnected(DeviceNotice notice) {
+  autoDeviceInfoTimer_.cancel();
+  stopSensorPolling(false);
+  pendingSensorWrite_.reset();
+  decoder_.reset();
+  failPending(kSerialDisconnected);
+  deviceInfo_.reset();
+  sensorSample_.reset();
+  pendingSystemAction_.reset();
+  offsetHistory_.clear();
+  isLoadingDeviceInfo_ = false;
+  deviceInfoReady_ = false;
+  resetCalibrationProgress(false);
+  errorMessage_.reset();
+  errorUserMessage_.reset();
+  notice_ = notice;
+}
+
+Task<void> DeviceSessionController::queryDeviceInfo() {
+  return runDeviceInfoQuery(shared_from_this(), false);
+}
+
+Task<void> DeviceSessionController::queryDeviceInfoAfterRestart() {
+  auto self = shared_from_this();
+  decoder_.reset();
+  return runDeviceInfoQuery(std::move(self), false);
+}
+
+Task<void> DeviceSessionController::runDeviceInfoQuery(Self /*keepAlive*/, bool autoQuery) {
+  if (!isConnected()) throw StateError(kSerialNotConnected);
+  isLoadingDeviceInfo_ = true;
+  safeNotifyListeners();
+
+  std::optional<ParsedSerialFrame> answer;
+  try {
+    answer = co_await sendProtocolRequest(device_command::kDeviceInfoQuery,
+                                          device_command::kDeviceInfoAnswer, {}, autoQuery);
+  } catch (...) {
+    const auto error = std::current_exception();
+    if (!disposed_) {
+      isLoadingDeviceInfo_ = false;
+      // A cancelled automatic query makes way for a user's action; it is no error to show.
+      if (!(autoQuery && isDeviceInfoQueryCanceled(error))) setRequestError(error);
+      safeNotifyListeners();
+    }
+    throw;
+  }
+  handleDeviceInfo(answer->payload());
+}
+
+void DeviceSessionController::handleDeviceInfo(ByteView payload) {
+  if (disposed_) return;
+  auto decoded = decodeDeviceInfo(payload);
+  if (!decoded.isSuccess()) {
+    // The previous identity stays visible; only its readiness is withdrawn.
+    isLoadingDeviceInfo_ = false;
+    deviceInfoReady_ = false;
+    errorMessage_ = decoded.diagnostic();
+    errorUserMessage_.reset();
+    safeNotifyListeners();
+    throw StateError(decoded.diagnostic());
+  }
+  deviceInfo_ = *decoded.record();
+  isLoadingDeviceInfo_ = false;
+  deviceInfoReady_ = true;
+  errorMessage_.reset();
+  errorUserMessage_.reset();
+  notice_ = DeviceNotice::deviceInfoLoaded;
+  safeNotifyListeners();
+}
+
+// --- System actions and raw bytes --------------------------------------------------------------
+
+void DeviceSessionController::openSystemAction(DeviceSystemAction action) {
+  pendingSystemAction_ = action;
+  safeNotifyListeners();
+}
+
+void DeviceSessionController::closeSystemAction() {
+  pendingSystemAction_.reset();
+  safeNotifyListeners();
+}
+
+Task<void> DeviceSessionController::confirmSystemAction() {
+  return runConfirmSystemAction(shared_from_this());
+}
+
+Task<void> DeviceSessionController::runConfirmSystemAction(Self /*keepAlive*/) {
+  if (!pendingSystemAction_) co_return;
+  const DeviceSystemAction action = *pendingSystemAction_;
+  Bytes payload(1, systemActionCode(action));
+  // One attempt: a board that is already restarting must not be asked twice.
+  co_await sendProtocolRequest(device_command::kSystemAction,
+                               device_command::answerTo(device_command::kSystemAction),
+                               std::move(payload), false, 0);
+  if (disposed_) co_return;
+  pendingSystemAction_.reset();
+  notice_ = action == DeviceSystemAction::restart ? DeviceNotice::restartRequested
+                                                  : DeviceNotice::bootloaderRequested;
+  safeNotifyListeners();
+}
+
+Task<void> DeviceSessionController::restartDevice() {
+  return runSystemAction(shared_from_this(), DeviceSystemAction::restart);
+}
+
+Task<void> DeviceSessionController::enterBootloader() {
+  return runSystemAction(shared_from_this(), DeviceSystemAction::enterBootloader);
+}
+
+Task<void> DeviceSessionController::runSystemAction(Self /*keepAlive*/, DeviceSystemAction action) {
+  if (!isConnected()) throw StateError(kSerialNotConnected);
+  cancelAutoDeviceInfoQuery();
+  openSystemAction(action);
+  co_await confirmSystemAction();
+}
+
+Task<void> DeviceSessionController::sendSerialAssistantHexBytes(Bytes bytes) {
+  return runSerialAssistantWrite(shared_from_this(), std::move(bytes));
+}
+
+Task<void> DeviceSessionController::runSerialAssistantWrite(Self /*keepAlive*/, Bytes bytes) {
+  if (!isConnected()) throw StateError(kSerialNotConnected);
+  co_await serialController_->writeBytes(std::move(bytes));
+}
+
+// --- Notification and lifetime -----------------------------------------------------------------
+
+void DeviceSessionController::setRequestError(std::exception_ptr error) {
+  errorMessage_ = requestErrorMessage(error);
+  errorUserMessage_ = requestUserMessage(error);
+}
+
+void DeviceSessionController::safeNotifyListeners() {
+  if (!disposed_) notifyListeners();
+}
+
+void DeviceSessionController::detachFromSerial() {
+  serialController_->removeListener(serialListenerId_);
+  serialController_->removeBytesListener(bytesListenerId_);
+}
+
+void DeviceSessionController::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  autoDeviceInfoTimer_.cancel();
+  pollTimer_.cancel();
+  sensorNotifyTimer_.cancel();
+  pendingSensorWrite_.reset();
+  failPending(kSessionClosed);
+  detachFromSerial();
+  sensorSampleListeners_.clear();
+  disposeNotifier();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,180 @@
+// Sensor polling, samples, the offset history and the sensor notification limit.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "features/device_session/device_commands.h"
+#include "features/device_session/device_session_controller.h"
+#include "features/device_session/device_session_errors.h"
+#include "features/serial_protocol/standard_frame.h"
+#include "shared/error_report.h"
+#include "shared/errors.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::array<int, 7> kSensorPollIntervalsMs{10, 20, 50, 100, 200, 500, 1000};
+
+const Bytes& sensorQueryFrame() {
+  static const Bytes frame = encodeStandardFrame(
+      device_command::kSensorQuery, Bytes{device_command::kSensorQueryPayload});
+  return frame;
+}
+
+}  // namespace
+
+void DeviceSessionController::setSensorPollInterval(int intervalMs) {
+  if (std::find(kSensorPollIntervalsMs.begin(), kSensorPollIntervalsMs.end(), intervalMs) ==
+      kSensorPollIntervalsMs.end()) {
+    throw ArgumentError("intervalMs", "must be one of 10, 20, 50, 100, 200, 500, 1000",
+                        std::to_string(intervalMs));
+  }
+  if (intervalMs == sensorPollIntervalMs_) return;
+  sensorPollIntervalMs_ = intervalMs;
+  if (isPolling()) {
+    startSensorPolling();
+  } else {
+    safeNotifyListeners();
+  }
+}
+
+void DeviceSessionController::startSensorPolling() {
+  if (!isConnected()) {
+    errorMessage_ = kSerialNotConnected;
+    errorUserMessage_ = UserMessage("errors.serial.disconnected");
+    safeNotifyListeners();
+    return;
+  }
+  stopSensorPolling(false);
+  writeSensorQueryOrStop();
+  if (disposed_ || !isConnected()) return;
+  pollTimer_ = scheduler_.startPeriodicTimer(std::chrono::milliseconds(sensorPollIntervalMs_),
+                                             [this] { writeSensorQueryOrStop(); });
+  safeNotifyListeners();
+}
+
+void DeviceSessionController::stopSensorPolling() {
+  stopSensorPolling(true);
+}
+
+void DeviceSessionController::stopSensorPolling(bool notify) {
+  if (!pollTimer_.isActive()) return;
+  pollTimer_.cancel();
+  if (notify) safeNotifyListeners();
+}
+
+void DeviceSessionController::writeSensorQueryOrStop() {
+  if (disposed_ || !isConnected()) {
+    stopSensorPolling(false);
+    return;
+  }
+  // A slow port must not pile up queries: a tick that finds the last one still being written
+  // is skipped.
+  if (pendingSensorWrite_) return;
+  const std::uint64_t write = ++sensorWriteSequence_;
+  pendingSensorWrite_ = write;
+  scheduler_.spawn(runSensorQueryWrite(shared_from_this(), write), "while polling the sensor");
+}
+
+Task<void> DeviceSessionController::runSensorQueryWrite(Self /*keepAlive*/, std::uint64_t write) {
+  std::exception_ptr failure;
+  try {
+    co_await serialController_->writeBytes(sensorQueryFrame());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure && !disposed_) {
+    stopSensorPolling(false);
+    setRequestError(failure);
+    safeNotifyListeners();
+  }
+  if (pendingSensorWrite_ == write) pendingSensorWrite_.reset();
+}
+
+Task<ParsedSerialFrame> DeviceSessionController::querySensorData() {
+  return runSensorQuery(shared_from_this());
+}
+
+Task<ParsedSerialFrame> DeviceSessionController::runSensorQuery(Self /*keepAlive*/) {
+  cancelAutoDeviceInfoQuery();
+  Bytes query(1, device_command::kSensorQueryPayload);
+  co_return co_await sendProtocolRequest(device_command::kSensorQuery,
+                                         device_command::kSensorAnswer, std::move(query));
+}
+
+bool DeviceSessionController::handleSensorData(ByteView payload) {
+  if (disposed_) return false;
+  auto decoded = decodeDeviceSensorSample(payload);
+  if (!decoded.isSuccess()) {
+    errorMessage_ = decoded.diagnostic();
+    errorUserMessage_.reset();
+    safeNotifyListeners();
+    return false;
+  }
+  const std::int64_t now = clock_();
+  // A local copy: a sample listener may reset the session while it runs.
+  const DeviceSensorSample sample = *decoded.record();
+  sensorSample_ = sample;
+  std::erase_if(offsetHistory_, [cutoff = now - kOffsetHistoryMs](const DeviceOffsetPoint& point) {
+    return point.timeMs() < cutoff;
+  });
+  offsetHistory_.emplace_back(now, sample.offset());
+  errorMessage_.reset();
+  errorUserMessage_.reset();
+  dispatchSensorSample(sample, now);
+  notifySensorDataChanged(now);
+  return true;
+}
+
+void DeviceSessionController::notifySensorDataChanged(std::int64_t now) {
+  if (disposed_) return;
+  if (lastSensorNotifyMs_ && now - *lastSensorNotifyMs_ < kSensorNotifyIntervalMs) {
+    if (sensorNotifyScheduled_) return;
+    sensorNotifyScheduled_ = true;
+    // The wall clock may be set back; measured from a later last notification the wait would
+    // last as long as the clock moved and hide every sample meanwhile. One interval at most.
+    const std::int64_t waitMs =
+        std::min(*lastSensorNotifyMs_ + kSensorNotifyIntervalMs - now, kSensorNotifyIntervalMs);
+    sensorNotifyTimer_ = scheduler_.startTimer(std::chrono::milliseconds(waitMs), [this] {
+      sensorNotifyScheduled_ = false;
+      if (disposed_) return;
+      lastSensorNotifyMs_ = clock_();
+      safeNotifyListeners();
+    });
+    return;
+  }
+  lastSensorNotifyMs_ = now;
+  safeNotifyListeners();
+}
+
+DeviceSessionController::SensorSampleListenerId DeviceSessionController::addSensorSampleListener(
+    SensorSampleListener listener) {
+  if (disposed_) return 0;
+  const SensorSampleListenerId id = nextSensorSampleListenerId_++;
+  sensorSampleListeners_.push_back(
+      {id, std::make_shared<SensorSampleListener>(std::move(listener))});
+  return id;
+}
+
+void DeviceSessionController::removeSensorSampleListener(SensorSampleListenerId id) {
+  std::erase_if(sensorSampleListeners_,
+                [id](const SensorSampleRegistration& entry) { return entry.id == id; });
+}
+
+void DeviceSessionController::dispatchSensorSample(const DeviceSensorSample& sample,
+                                                   std::int64_t timeMs) {
+  if (sensorSampleListeners_.empty()) return;
+  // A listener may add or remove listeners; that takes effect from the next sample.
+  const auto snapshot = sensorSampleListeners_;
+  for (const auto& entry : snapshot) {
+    try {
+      (*entry.listener)(sample, timeMs);
+    } catch (...) {
+      reportError(std::current_exception(), "while dispatching sensor samples");
+    }
+  }
+}
+
+}  // namespace vantrel
