@@ -66,7 +66,9 @@ class DeviceSessionFixture : public ::testing::Test {
     scheduler.runUntilIdle();
   }
 
-  std::int64_t wallClockMs() const { return kWallEpochMs + toMilliseconds(scheduler.now()) + wallShiftMs; }
+  std::int64_t wallClockMs() const {
+    return kWallEpochMs + toMilliseconds(scheduler.now()) + wallShiftMs;
+  }
 
   // Answers `command` with the frame `answer` carrying `payload`.
   void answer(std::uint8_t command, std::uint8_t answerCommand, Bytes payload) {

@@ -39,9 +39,9 @@ TEST_F(DeviceSessionRequestTest, SilentBoardGetsThreeQueries800MsApartThenTheTim
   EXPECT_FALSE(session->errorMessage());
   scheduler.advanceBy(1ms);
 
-  EXPECT_EQ(framesWritten(), (std::vector<std::string>{"0 AA 04 00 03 70 BB",
-                                                       "800 AA 04 00 03 70 BB",
-                                                       "1600 AA 04 00 03 70 BB"}));
+  EXPECT_EQ(framesWritten(),
+            (std::vector<std::string>{"0 AA 04 00 03 70 BB", "800 AA 04 00 03 70 BB",
+                                      "1600 AA 04 00 03 70 BB"}));
   EXPECT_FALSE(session->isLoadingDeviceInfo());
   EXPECT_FALSE(session->deviceInfoReady());
   EXPECT_EQ(session->errorMessage(), std::optional<std::string>("设备响应超时"));
@@ -61,8 +61,8 @@ TEST_F(DeviceSessionRequestTest, LateAnswerCompletesTheSecondAttempt) {
   scheduler.advanceBy(900ms);
   receive(frameOf(132, straightBoardInfo()));
 
-  EXPECT_EQ(framesWritten(), (std::vector<std::string>{"0 AA 04 00 03 70 BB",
-                                                       "800 AA 04 00 03 70 BB"}));
+  EXPECT_EQ(framesWritten(),
+            (std::vector<std::string>{"0 AA 04 00 03 70 BB", "800 AA 04 00 03 70 BB"}));
   EXPECT_TRUE(session->deviceInfoReady());
   scheduler.advanceBy(3000ms);
   EXPECT_EQ(framesWritten().size(), 2u);
@@ -271,10 +271,10 @@ TEST_F(DeviceSessionRequestTest, QueryAfterRestartForgetsHalfReceivedFrames) {
   const Bytes head(answerFrame.begin(), answerFrame.begin() + 6);
   const Bytes tail(answerFrame.begin() + 6, answerFrame.end());
 
+  board.clear();
   receive(head);
   auto query = session->queryDeviceInfoAfterRestart();
   query.start();
-  board.clear();
   receive(tail);  // without the head it is line noise
   EXPECT_FALSE(query.isReady());
   EXPECT_TRUE(session->isLoadingDeviceInfo());

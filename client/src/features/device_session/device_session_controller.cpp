@@ -44,9 +44,11 @@ bool DeviceSessionController::isConnected() const {
 
 // --- Request engine ----------------------------------------------------------------------------
 
-Task<ParsedSerialFrame> DeviceSessionController::sendProtocolRequest(
-    std::uint8_t command, std::uint8_t expectedCommand, Bytes payload, bool autoDeviceInfo,
-    std::optional<int> retries) {
+Task<ParsedSerialFrame> DeviceSessionController::sendProtocolRequest(std::uint8_t command,
+                                                                     std::uint8_t expectedCommand,
+                                                                     Bytes payload,
+                                                                     bool autoDeviceInfo,
+                                                                     std::optional<int> retries) {
   return runProtocolRequest(shared_from_this(), command, expectedCommand, std::move(payload),
                             autoDeviceInfo, retries);
 }
@@ -117,7 +119,8 @@ DeviceSessionController::PendingRequest* DeviceSessionController::pendingAwaitin
 
 void DeviceSessionController::consumeBytes(ByteView chunk) {
   if (disposed_) return;
-  for (const auto& frame : decoder_.add(chunk)) handleFrame(frame);
+  for (const auto& frame : decoder_.add(chunk))
+    handleFrame(frame);
 }
 
 void DeviceSessionController::handleFrame(const ParsedSerialFrame& frame) {

@@ -65,7 +65,7 @@ void DeviceSessionController::handleCalibrationData(ByteView payload) {
 }
 
 Task<void> DeviceSessionController::runCalibrationAction(Self /*keepAlive*/,
-                                                        CalibrationAction action) {
+                                                         CalibrationAction action) {
   ensureCalibrationAvailable();
   this->*action.busyFlag = true;
   calibrationErrorMessage_.reset();
@@ -105,11 +105,12 @@ Task<void> DeviceSessionController::runCalibrationAction(Self /*keepAlive*/,
 }
 
 Task<void> DeviceSessionController::captureWhiteCalibration() {
-  return runCalibrationAction(
-      shared_from_this(),
-      {device_command::kWhiteCapture, device_command::answerTo(device_command::kWhiteCapture), {},
-       &DeviceSessionController::isCapturingWhite_,
-       [](DeviceSessionController& self) { self.whiteCaptured_ = true; }});
+  return runCalibrationAction(shared_from_this(),
+                              {device_command::kWhiteCapture,
+                               device_command::answerTo(device_command::kWhiteCapture),
+                               {},
+                               &DeviceSessionController::isCapturingWhite_,
+                               [](DeviceSessionController& self) { self.whiteCaptured_ = true; }});
 }
 
 Task<void> DeviceSessionController::captureBlackCalibration() {
@@ -143,10 +144,12 @@ Task<void> DeviceSessionController::captureBlackCalibrationRange(
         break;
     }
   };
-  return runCalibrationAction(
-      shared_from_this(),
-      {device_command::kBlackCapture, device_command::answerTo(device_command::kBlackCapture),
-       {rangeCode(range)}, &DeviceSessionController::isCapturingBlack_, std::move(onSuccess)});
+  return runCalibrationAction(shared_from_this(),
+                              {device_command::kBlackCapture,
+                               device_command::answerTo(device_command::kBlackCapture),
+                               {rangeCode(range)},
+                               &DeviceSessionController::isCapturingBlack_,
+                               std::move(onSuccess)});
 }
 
 Task<void> DeviceSessionController::saveCalibrationData() {
@@ -156,11 +159,12 @@ Task<void> DeviceSessionController::saveCalibrationData() {
 Task<void> DeviceSessionController::runSaveCalibration(Self keepAlive) {
   ensureCalibrationAvailable();
   if (!whiteCaptured_ || !blackCaptured_) throw StateError(kCapturesIncomplete);
-  co_await runCalibrationAction(
-      std::move(keepAlive),
-      {device_command::kSaveCalibration,
-       device_command::answerTo(device_command::kSaveCalibration), {},
-       &DeviceSessionController::isSavingCalibration_, [](DeviceSessionController&) {}});
+  co_await runCalibrationAction(std::move(keepAlive),
+                                {device_command::kSaveCalibration,
+                                 device_command::answerTo(device_command::kSaveCalibration),
+                                 {},
+                                 &DeviceSessionController::isSavingCalibration_,
+                                 [](DeviceSessionController&) {}});
 }
 
 void DeviceSessionController::resetCalibrationProgress() {

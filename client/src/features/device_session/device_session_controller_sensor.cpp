@@ -18,8 +18,8 @@ namespace {
 constexpr std::array<int, 7> kSensorPollIntervalsMs{10, 20, 50, 100, 200, 500, 1000};
 
 const Bytes& sensorQueryFrame() {
-  static const Bytes frame = encodeStandardFrame(
-      device_command::kSensorQuery, Bytes{device_command::kSensorQueryPayload});
+  static const Bytes frame =
+      encodeStandardFrame(device_command::kSensorQuery, Bytes{device_command::kSensorQueryPayload});
   return frame;
 }
 
