@@ -1,0 +1,76 @@
+#include "platform/qt_http_fetch.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include "shared/async/completer.h"
+#include "shared/errors.h"
+
+namespace vantrel {
+namespace {
+
+constexpr int kHttpOk = 200;
+
+// The outcome of a finished reply: the decoded body or the error to raise.
+void settleFromReply(QNetworkReply& reply, Completer<std::string>& done) {
+  const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid() && status.toInt() != kHttpOk) {
+    done.completeError(StateError("Compatibility map HTTP " + std::to_string(status.toInt())));
+    return;
+  }
+  if (reply.error() != QNetworkReply::NoError || !status.isValid()) {
+    done.completeError(StateError(reply.errorString().toStdString()));
+    return;
+  }
+  const QByteArray body = reply.readAll();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(body);
+  if (utf8.hasError()) {
+    done.completeError(FormatError("Compatibility map is not UTF-8"));
+    return;
+  }
+  done.complete(text.toStdString());
+}
+
+}  // namespace
+
+QtHttpFetch::QtHttpFetch(Scheduler& scheduler, Duration responseLimit)
+    : scheduler_(scheduler),
+      responseLimit_(responseLimit),
+      manager_(std::make_unique<QNetworkAccessManager>()) {}
+
+QtHttpFetch::~QtHttpFetch() = default;
+
+Task<std::string> QtHttpFetch::get(std::string url) {
+  auto self = shared_from_this();
+  QNetworkRequest request(QUrl(QString::fromStdString(url)));
+  request.setRawHeader("Cache-Control", "no-cache");
+  QPointer<QNetworkReply> reply = manager_->get(request);
+
+  Completer<std::string> done(scheduler_);
+  // Settled through the scheduler: a waiter resumes from the microtask queue, which the
+  // scheduler drains after its own callbacks, not after a Qt signal.
+  Scheduler* scheduler = &scheduler_;
+  QObject::connect(reply, &QNetworkReply::finished, reply, [scheduler, reply, done] {
+    scheduler->post([reply, done]() mutable {
+      if (!reply) return;
+      if (!done.isCompleted()) settleFromReply(*reply, done);
+      reply->deleteLater();
+    });
+  });
+  // The limit covers the whole exchange, not just silence between packets as Qt's own
+  // transfer time-out does.
+  const Duration limit = responseLimit_;
+  TimerHandle timer = scheduler_.startTimer(limit, [reply, done, limit]() mutable {
+    done.completeError(TimeoutError("Compatibility map request exceeded " +
+                                    std::to_string(toMilliseconds(limit)) + " ms"));
+    if (reply) reply->abort();
+  });
+  co_return co_await done.future();
+}
+
+}  // namespace vantrel
