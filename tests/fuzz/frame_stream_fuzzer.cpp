@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the stream decoder in pseudo-random chunks. The first input byte seeds
 // the chunk sizes; the rest is the stream. Checks that the buffer stays below one frame, that
-// chunking changes nothing, and that every frame found re-encodes to bytes of the stream.
+// chunking changes neither the frames nor the pending frame start, and that every frame found
+// re-encodes to bytes of the stream.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,13 @@ namespace {
 
 void require(bool condition) {
   if (!condition) std::abort();
+}
+
+// The buffer from its first start byte on. A short tail of noise (fewer than six bytes, no start
+// byte) is only dropped once more bytes arrive, so it depends on where the chunks end.
+vantrel::Bytes pendingFrameStart(const vantrel::Bytes& buffer) {
+  return vantrel::Bytes(std::find(buffer.begin(), buffer.end(), vantrel::kFrameStartByte),
+                        buffer.end());
 }
 
 }  // namespace
@@ -37,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SerialFrameDecoder whole;
   require(whole.add(stream) == frames);
-  require(whole.buffer() == chunked.buffer());
+  require(pendingFrameStart(whole.buffer()) == pendingFrameStart(chunked.buffer()));
 
   auto searchFrom = stream.begin();
   for (const auto& frame : frames) {
