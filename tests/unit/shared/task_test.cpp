@@ -53,6 +53,22 @@ TEST(TaskTest, ValuesAndExceptionsCrossCoAwait) {
   EXPECT_NO_THROW(task.result());
 }
 
+TEST(TaskTest, AMovedStartedTaskIsNotStartedAgain) {
+  VirtualScheduler scheduler;
+  Task<int> started = answerAfter(scheduler, 5ms, 7);
+  started.start();
+  Task<int> moved = std::move(started);
+  moved.start();  // must not wake the coroutine from its delay
+  Task<int> assigned;
+  assigned = std::move(moved);
+  assigned.start();
+  scheduler.advanceBy(4ms);
+  EXPECT_FALSE(assigned.isReady());
+  scheduler.advanceBy(1ms);
+  ASSERT_TRUE(assigned.isReady());
+  EXPECT_EQ(assigned.result(), 7);
+}
+
 TEST(TaskTest, ADroppedSuspendedTaskFreesWhatItCapturedAndItsTimer) {
   VirtualScheduler scheduler;
   int live = 0;
