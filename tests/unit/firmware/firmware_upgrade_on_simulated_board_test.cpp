@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "features/device_session/device_session_controller.h"
+#include "features/firmware/firmware_upgrade_controller.h"
+#include "features/serial_connection/serial_connection_controller.h"
+#include "shared/async/virtual_scheduler.h"
+#include "simulator/firmware_package_writer.h"
+#include "simulator/seeded_random.h"
+#include "simulator/simulated_serial_transport_factory.h"
+
+namespace vantrel::sim {
+namespace {
+
+// Hands out one file, as a user who always picks the same package would.
+class OneFilePicker final : public FirmwareFilePicker {
+ public:
+  explicit OneFilePicker(FirmwareFileSelection file) : file_(std::move(file)) {}
+  Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override { co_return file_; }
+
+ private:
+  FirmwareFileSelection file_;
+};
+
+const std::string kDocument = R"({"schemaVersion": 2, "productId": "0x01", "new": "0x22",
+    "compatibility": {"straight": {"0x12": ["0x21", "0x22"]}, "bow": {}}})";
+
+// The controller as the shell makes it, over the real serial and session controllers, against
+// the simulated board with its wire and flash timing, on virtual time.
+class FirmwareUpgradeOnSimulatedBoardTest : public ::testing::Test {
+ protected:
+  void start(BoardSettings settings, Bytes packageFile) {
+    board = std::make_shared<SimulatedBoard>(scheduler, std::move(settings));
+    serial = std::make_shared<SerialConnectionController>(
+        std::make_shared<SimulatedSerialTransportFactory>(scheduler, board), scheduler,
+        [] { return WallClockTime{}; });
+    session = std::make_shared<DeviceSessionController>(serial, scheduler,
+                                                        [] { return std::int64_t{0}; });
+    FirmwareUpgradeController::Platform platform;
+    platform.filePicker =
+        std::make_shared<OneFilePicker>(FirmwareFileSelection{"app.bin", std::move(packageFile)});
+    platform.fetch = [this](std::string url) -> Task<std::string> {
+      fetchedUrls.push_back(url);
+      co_return kDocument;
+    };
+    platform.compatibilityDocumentUrl = "https://maker.example/firmware-compatibility.json";
+    platform.wallClock = [] { return std::int64_t{1700000000000}; };
+    controller = FirmwareUpgradeController::forDevice(serial, session, scheduler, platform);
+    run(serial->connect());
+    scheduler.advanceBy(100ms);  // the session identifies the board
+    ASSERT_TRUE(session->deviceInfoReady());
+  }
+
+  void TearDown() override {
+    if (!controller) return;
+    controller->dispose();
+    session->dispose();
+    serial->dispose();
+    scheduler.runUntilIdle();
+  }
+
+  void run(Task<void> task, Duration limit = 60s) {
+    task.start();
+    for (Duration waited{}; !task.isReady() && waited < limit; waited += 1ms)
+      scheduler.advanceBy(1ms);
+    ASSERT_TRUE(task.isReady());
+    task.result();
+  }
+
+  VirtualScheduler scheduler;
+  std::shared_ptr<SimulatedBoard> board;
+  std::shared_ptr<SerialConnectionController> serial;
+  std::shared_ptr<DeviceSessionController> session;
+  std::shared_ptr<FirmwareUpgradeController> controller;
+  std::vector<std::string> fetchedUrls;
+};
+
+TEST_F(FirmwareUpgradeOnSimulatedBoardTest, EntersTheBootloaderUpgradesAndConfirmsTheNewVersion) {
+  start(BoardSettings{}, writeFirmwarePackage(0x22, randomBytes(3000, 7)));
+  run(controller->enterBootloaderMode());
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::idle)
+      << controller->errorMessage().value_or("");
+  ASSERT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::bootloader);
+
+  run(controller->selectFirmware());
+  ASSERT_EQ(controller->status(), FirmwareUpgradeStatus::ready);
+  run(controller->startUpgrade());
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::success)
+      << controller->errorMessage().value_or("");
+  EXPECT_EQ(controller->progress(),
+            IapUpgradeProgress(IapUpgradeStage::complete, 100, 3000, 3000, 47, 47));
+  EXPECT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::normal);
+  EXPECT_EQ(session->deviceInfo()->softwareVersionRaw(), 0x22);
+  EXPECT_EQ(fetchedUrls, std::vector<std::string>{
+                             "https://maker.example/firmware-compatibility.json?t=1700000000000"});
+}
+
+TEST_F(FirmwareUpgradeOnSimulatedBoardTest, RejectedFrameFailsAndTheUpgradeCanRunAgainAtOnce) {
+  BoardSettings settings;
+  settings.faults.startInBootloader = true;
+  settings.faults.rejectBootloaderFrame = 5;  // the third program frame
+  start(settings, writeFirmwarePackage(0x23, randomBytes(500, 3)));
+  run(controller->selectFirmware());
+  // The versions listed for this board do not include 0x23: only a forced start goes on.
+  run(controller->startUpgrade());
+  EXPECT_EQ(controller->compatibilityBlock(), FirmwareCompatibilityBlock::mismatch);
+  run(controller->startUpgrade(/*force=*/true));
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::failure);
+  EXPECT_EQ(controller->errorMessage(), "设备拒绝固件升级请求");
+  EXPECT_EQ(controller->progress()->stage(), IapUpgradeStage::write);
+  EXPECT_EQ(controller->progress()->packetIndex(), 2);
+
+  run(controller->startUpgrade(/*force=*/true));
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::success)
+      << controller->errorMessage().value_or("");
+  EXPECT_EQ(session->deviceInfo()->softwareVersionRaw(), 0x23);
+}
+
+}  // namespace
+}  // namespace vantrel::sim
