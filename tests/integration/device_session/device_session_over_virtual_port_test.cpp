@@ -1,0 +1,290 @@
+// The device session end to end: the real libserialport on a virtual serial port, with the
+// vantrel-board-sim program holding the other end.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "features/device_session/device_session_controller.h"
+#include "features/serial_connection/serial_connection_controller.h"
+#include "features/serial_connection/windows_serial_transport_factory.h"
+#include "shared/async/virtual_scheduler.h"
+#include "virtual_serial/real_io_pump.h"
+#include "virtual_serial/virtual_serial_gtest.h"
+#include "virtual_serial/virtual_serial_port.h"
+
+extern char** environ;
+
+namespace vantrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kWallEpochMs = 1'700'000'000'000;
+// Where the board program finds the device side of the port.
+constexpr int kBoardFd = 100;
+
+// vantrel-board-sim serving the device side of a port; stopping it pulls the cable.
+class BoardSimProcess {
+ public:
+  BoardSimProcess(int masterFd, std::vector<std::string> options) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // A descriptor made by dup2 does not inherit close-on-exec.
+    posix_spawn_file_actions_adddup2(&actions, masterFd, kBoardFd);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args{VANTREL_BOARD_SIM, "--fd", std::to_string(kBoardFd)};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) pid_ = -1;
+  }
+  ~BoardSimProcess() { stop(); }
+  BoardSimProcess(const BoardSimProcess&) = delete;
+  BoardSimProcess& operator=(const BoardSimProcess&) = delete;
+
+  bool running() const { return pid_ > 0; }
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+Task<std::optional<SerialPortDescriptor>> pickPort(std::string name, SerialPortListing listPorts) {
+  for (const SerialPortDescriptor& port : co_await listPorts()) {
+    if (port.name == name) co_return port;
+  }
+  co_return std::nullopt;
+}
+
+class DeviceSessionOverVirtualPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VANTREL_REQUIRE_VIRTUAL_SERIAL();
+    port = std::make_unique<VirtualSerialPort>(VirtualSerialPortOptions{"USB-SERIAL CH340", {}});
+    auto factory = createSerialTransportFactory(
+        scheduler,
+        [name = port->name()](SerialPortListing list) { return pickPort(name, std::move(list)); });
+    serial = std::make_shared<SerialConnectionController>(factory, scheduler,
+                                                          [] { return WallClockTime{}; });
+    session = std::make_shared<DeviceSessionController>(
+        serial, scheduler, [this] { return kWallEpochMs + toMilliseconds(scheduler.now()); });
+    session->addSensorSampleListener(
+        [this](const DeviceSensorSample&, std::int64_t) { ++samples; });
+  }
+
+  void TearDown() override {
+    if (!session) return;
+    session->dispose();
+    auto disconnecting = serial->disconnect();
+    disconnecting.start();
+    pumpUntil(scheduler, [&] { return disconnecting.isReady(); });
+    serial->dispose();
+    board.reset();
+  }
+
+  // Starts the board program on the port's device side; the port no longer holds it.
+  void startBoard(std::vector<std::string> options = {"--line-speed", "20"}) {
+    const int master = port->releaseMaster();
+    board = std::make_unique<BoardSimProcess>(master, std::move(options));
+    ::close(master);
+    ASSERT_TRUE(board->running());
+  }
+
+  // Lets virtual time follow the wall clock, as the application's scheduler would, while the
+  // board answers in real time; until `done` holds or `wallLimit` passes.
+  bool runInRealTime(const std::function<bool()>& done, std::chrono::milliseconds wallLimit = 10s) {
+    const auto start = std::chrono::steady_clock::now();
+    const TimePoint virtualStart = scheduler.now();
+    for (;;) {
+      scheduler.runUntilIdle();
+      if (done()) return true;
+      const auto elapsed = std::chrono::steady_clock::now() - start;
+      if (elapsed > wallLimit) return false;
+      scheduler.waitForPost(1ms);
+      const TimePoint target = virtualStart + std::chrono::duration_cast<Duration>(
+                                                  std::chrono::steady_clock::now() - start);
+      if (target > scheduler.now()) scheduler.advanceBy(target - scheduler.now());
+    }
+  }
+
+  template <typename T>
+  std::string runToEnd(Task<T>& task) {
+    task.start();
+    if (!runInRealTime([&] { return task.isReady(); })) return "did not finish";
+    try {
+      task.result();
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return {};
+  }
+
+  void connectAndIdentify() {
+    scheduler.spawn(serial->connect(), "connect");
+    ASSERT_TRUE(runInRealTime([&] { return session->deviceInfoReady(); }));
+  }
+
+  // The hex texts the link logged as sent, oldest first, without the handshake's pings.
+  std::vector<std::string> sentFrames() const {
+    std::vector<std::string> frames;
+    for (const auto& entry : serial->logs()) {
+      if (entry.direction == SerialLogDirection::tx && entry.hex != "CC")
+        frames.push_back(entry.hex);
+    }
+    return frames;
+  }
+
+  VirtualScheduler scheduler;
+  std::unique_ptr<VirtualSerialPort> port;
+  std::unique_ptr<BoardSimProcess> board;
+  std::shared_ptr<SerialConnectionController> serial;
+  std::shared_ptr<DeviceSessionController> session;
+  int samples = 0;
+};
+
+TEST_F(DeviceSessionOverVirtualPortTest, ConnectingIdentifiesTheBoardByItself) {
+  startBoard();
+  connectAndIdentify();
+  EXPECT_EQ(sentFrames().front(), "AA 04 00 03 70 BB");
+  EXPECT_EQ(session->deviceInfo()->hardwareVersion(), "1.2");
+  EXPECT_EQ(session->deviceInfo()->softwareVersion(), std::optional<std::string>("2.1"));
+  EXPECT_EQ(session->deviceInfo()->boardType(), DeviceBoardType::straight);
+  EXPECT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::normal);
+  EXPECT_EQ(session->notice(), DeviceNotice::deviceInfoLoaded);
+  EXPECT_FALSE(session->errorMessage());
+}
+
+// Polls lock-step with the board: each 10 ms tick is taken once the previous answer is in, so
+// every query is answered and decoded; requests in between are served on their first attempt.
+TEST_F(DeviceSessionOverVirtualPortTest, PollingAt10MsDecodesEveryAnswerAndStarvesNoRequest) {
+  startBoard();
+  connectAndIdentify();
+  session->setSensorPollInterval(10);
+  session->startSensorPolling();
+
+  constexpr int kTicks = 300;  // three seconds
+  Task<void> calibration;
+  std::optional<TimePoint> calibrationStart;
+  std::optional<TimePoint> calibrationEnd;
+  for (int tick = 1; tick <= kTicks; ++tick) {
+    ASSERT_TRUE(pumpUntil(
+        scheduler, [&] { return samples == tick; }, 5s))
+        << "tick " << tick;
+    if (tick == 100) {
+      calibration = session->queryCalibrationData();
+      calibration.start();
+      calibrationStart = scheduler.now();
+    }
+    if (calibrationStart && !calibrationEnd && calibration.isReady()) {
+      calibrationEnd = scheduler.now();
+    }
+    if (tick < kTicks) scheduler.advanceBy(10ms);
+  }
+
+  EXPECT_TRUE(session->isPolling());
+  EXPECT_FALSE(session->errorMessage());
+  EXPECT_EQ(session->offsetHistory().size(), static_cast<std::size_t>(kTicks));
+  ASSERT_TRUE(calibrationEnd) << "the calibration query was never answered";
+  EXPECT_NO_THROW(calibration.result());
+  EXPECT_LT(*calibrationEnd - *calibrationStart, Duration(800ms));  // no retry was needed
+  EXPECT_TRUE(session->calibrationData());
+}
+
+TEST_F(DeviceSessionOverVirtualPortTest, CalibratesAStraightBoardAndReadsItBack) {
+  // A still line wider than the board: every channel sees it.
+  startBoard({"--line-speed", "0", "--line-width", "120"});
+  connectAndIdentify();
+  auto factory = session->queryCalibrationData();
+  EXPECT_EQ(runToEnd(factory), "");
+  ASSERT_TRUE(session->calibrationData());
+  const CalibrationData factoryValues = *session->calibrationData();
+
+  auto white = session->captureWhiteCalibration();
+  EXPECT_EQ(runToEnd(white), "");
+  auto black = session->captureBlackCalibration();
+  EXPECT_EQ(runToEnd(black), "");
+  auto save = session->saveCalibrationData();
+  EXPECT_EQ(runToEnd(save), "");
+
+  EXPECT_TRUE(session->whiteCaptured());
+  EXPECT_TRUE(session->blackCaptured());
+  EXPECT_FALSE(session->isSavingCalibration());
+  EXPECT_FALSE(session->calibrationErrorMessage());
+  const std::vector<std::string> expected{
+      "AA 04 00 03 70 BB",    "AA 05 00 02 E0 BB",                          // identity, values
+      "AA 01 01 00 21 90 BB", "AA 06 00 02 10 BB",    "AA 05 00 02 E0 BB",  // white
+      "AA 01 01 00 21 90 BB", "AA 07 01 00 C1 91 BB", "AA 05 00 02 E0 BB",  // black
+      "AA 08 00 06 70 BB",    "AA 05 00 02 E0 BB",                          // save, read-back
+  };
+  EXPECT_EQ(sentFrames(), expected);
+
+  // The read-back holds the new values, and a fresh read returns the same.
+  ASSERT_TRUE(session->calibrationData());
+  const CalibrationData saved = *session->calibrationData();
+  EXPECT_NE(saved.background(), factoryValues.background());
+  auto reread = session->queryCalibrationData();
+  EXPECT_EQ(runToEnd(reread), "");
+  EXPECT_EQ(*session->calibrationData(), saved);
+}
+
+TEST_F(DeviceSessionOverVirtualPortTest, RestartedBoardIsIdentifiedAgain) {
+  startBoard();
+  connectAndIdentify();
+
+  auto restart = session->restartDevice();
+  EXPECT_EQ(runToEnd(restart), "");
+  EXPECT_EQ(session->notice(), DeviceNotice::restartRequested);
+  EXPECT_EQ(sentFrames().back(), "AA 10 01 01 B0 55 BB");
+
+  auto identify = session->queryDeviceInfoAfterRestart();
+  EXPECT_EQ(runToEnd(identify), "");
+  EXPECT_TRUE(session->deviceInfoReady());
+  EXPECT_EQ(session->notice(), DeviceNotice::deviceInfoLoaded);
+  EXPECT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::normal);
+  EXPECT_TRUE(session->isConnected());
+}
+
+TEST_F(DeviceSessionOverVirtualPortTest, UnpluggingMidPollResetsTheSession) {
+  startBoard();
+  connectAndIdentify();
+  session->setSensorPollInterval(10);
+  session->startSensorPolling();
+  ASSERT_TRUE(runInRealTime([&] { return samples >= 20; }));
+  ASSERT_TRUE(session->sensorSample());
+
+  board->stop();
+  ASSERT_TRUE(runInRealTime([&] { return !session->isConnected(); }));
+  EXPECT_EQ(serial->state(), SerialConnectionState::disconnected);
+  EXPECT_EQ(serial->errorMessage(), std::optional<std::string>("串口连接已关闭"));
+  EXPECT_EQ(session->notice(), DeviceNotice::disconnected);
+  EXPECT_FALSE(session->isPolling());
+  EXPECT_FALSE(session->sensorSample());
+  EXPECT_TRUE(session->offsetHistory().empty());
+  EXPECT_FALSE(session->deviceInfo());
+  // Nothing is written any more.
+  const std::size_t logged = serial->logs().size();
+  scheduler.advanceBy(200ms);
+  EXPECT_EQ(serial->logs().size(), logged);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
