@@ -2,6 +2,7 @@
 // vantrel-board-sim program holding the other end.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
