@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "features/firmware/iap_firmware_exception.h"
-
 namespace vantrel {
 namespace {
 
@@ -94,7 +92,7 @@ TEST(IapReplyTest, IndexOfAckHeaderFindsFirstPair) {
   EXPECT_EQ(indexOfAckHeader(Bytes{0x00, 0xAA, 0xAA, 0x55, 0xAA, 0x55}), 2u);
 }
 
-TEST(IapReplyTest, ParseIapAckReadsStatusOrRaisesResponseFormat) {
+TEST(IapReplyTest, ParseIapAckReadsStatusOfAReplyOnly) {
   EXPECT_EQ(parseIapAck(buildIapReply(IapAckStatus::accepted)), IapAckStatus::accepted);
   EXPECT_EQ(parseIapAck(buildIapReply(IapAckStatus::rejected)), IapAckStatus::rejected);
   EXPECT_EQ(buildIapReply(IapAckStatus::rejected), (Bytes{0xAA, 0x55, 0x00, 0x01, 0x55, 0xAA}));
@@ -102,12 +100,7 @@ TEST(IapReplyTest, ParseIapAckReadsStatusOrRaisesResponseFormat) {
        {Bytes{0xAA, 0x55, 0x01, 0x00, 0x55, 0xAA}, Bytes{0xAA, 0x55, 0x00, 0x02, 0x55, 0xAA},
         Bytes{0xAA, 0x55, 0x00, 0x00, 0x54, 0xAA}, Bytes{0xAA, 0x55, 0x00, 0x00, 0x55, 0xAB},
         Bytes{0xAA, 0x55, 0x00, 0x00, 0x55}}) {
-    try {
-      parseIapAck(notReply);
-      ADD_FAILURE() << "accepted as a reply";
-    } catch (const IapFirmwareException& error) {
-      EXPECT_EQ(error.code(), IapFirmwareErrorCode::responseFormat);
-    }
+    EXPECT_EQ(parseIapAck(notReply), std::nullopt) << testing::PrintToString(notReply);
   }
 }
 

@@ -14,7 +14,7 @@ namespace vantrel {
 enum class IapFirmwareErrorCode : std::uint8_t {
   invalidFormat,   // payload of 16 bytes or fewer, or an opening block that is not 16 bytes
   chunkTooLarge,   // a program or verify chunk longer than 64 bytes
-  responseFormat,  // six bytes starting AA 55 that are not a reply (reply scanner only)
+  responseFormat,  // six bytes starting AA 55 that are not a reply; skipped by the reply scan
   rejected,        // the board answered with status 1
 };
 

@@ -1,7 +1,5 @@
 #include "features/firmware/iap_reply_scanner.h"
 
-#include "features/firmware/iap_firmware_exception.h"
-
 namespace vantrel {
 namespace {
 
@@ -22,10 +20,10 @@ std::optional<std::size_t> indexOfAckHeader(ByteView buffer) {
   return std::nullopt;
 }
 
-IapAckStatus parseIapAck(ByteView bytes) {
+std::optional<IapAckStatus> parseIapAck(ByteView bytes) {
   if (bytes.size() < kIapReplyLength || bytes[2] != kReplyMarker || bytes[4] != kHeader1 ||
       bytes[5] != kHeader0 || bytes[3] > static_cast<std::uint8_t>(IapAckStatus::rejected)) {
-    throw IapFirmwareException(IapFirmwareErrorCode::responseFormat);
+    return std::nullopt;
   }
   return static_cast<IapAckStatus>(bytes[3]);
 }
@@ -45,14 +43,14 @@ IapReplyScanner::Result IapReplyScanner::append(ByteView chunk) {
     }
     start += *header;
     if (buffer_.size() - start < kIapReplyLength) break;
-    try {
-      const IapAckStatus status = parseIapAck(ByteView(buffer_).subspan(start));
-      result_ = status == IapAckStatus::accepted ? Result::accepted : Result::rejected;
-      buffer_.clear();
-      return result_;
-    } catch (const IapFirmwareException&) {
+    const std::optional<IapAckStatus> status = parseIapAck(ByteView(buffer_).subspan(start));
+    if (!status) {
       ++start;  // not a reply: the next header may begin inside these six bytes
+      continue;
     }
+    result_ = *status == IapAckStatus::accepted ? Result::accepted : Result::rejected;
+    buffer_.clear();
+    return result_;
   }
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start));
   return result_;

@@ -22,10 +22,11 @@ Bytes buildIapReply(IapAckStatus status);
 // The first position i (0 <= i <= size - 2) where the buffer holds AA 55; none when there is none.
 std::optional<std::size_t> indexOfAckHeader(ByteView buffer);
 
-// Reads the reply in the first six bytes. Raises IapFirmwareException responseFormat when they are
-// not a reply (fewer than six bytes, byte 2 not 00, bytes 4-5 not 55 AA, or a status other than 0
-// or 1); the header bytes themselves are the caller's to find.
-IapAckStatus parseIapAck(ByteView bytes);
+// Reads the reply in the first six bytes; none when they are not a reply (fewer than six bytes,
+// byte 2 not 00, bytes 4-5 not 55 AA, or a status other than 0 or 1). That is the responseFormat
+// case, which never leaves the scan: the scan steps one byte on and looks again. Finding the
+// header bytes is the caller's part.
+std::optional<IapAckStatus> parseIapAck(ByteView bytes);
 
 // Finds the board's reply in the received byte stream, which may also carry noise, standard
 // frames and malformed replies. Feed it every received chunk in order; it settles at the first
