@@ -96,6 +96,13 @@ TEST_F(QtHttpFetchTest, RefusedConnectionFails) {
   EXPECT_EQ(outcome.rfind("StateError: ", 0), 0U) << outcome;
 }
 
+TEST_F(QtHttpFetchTest, OnlyHttpsOrLoopbackAddressesAreFetched) {
+  for (const std::string url : {"http://maker.example/firmware-compatibility.json",
+                                "ftp://127.0.0.1/firmware-compatibility.json", "not a url"}) {
+    EXPECT_EQ(fetch(url), "StateError: Compatibility map address must use HTTPS: " + url);
+  }
+}
+
 // The only test that takes real time: the limit covers the whole response.
 TEST_F(QtHttpFetchTest, ServerThatNeverAnswersTimesOutAfterEightSeconds) {
   LoopbackHttpServer server({200, "OK", "", /*neverAnswer=*/true});

@@ -36,6 +36,16 @@ void settleFromReply(QNetworkReply& reply, Completer<std::string>& done) {
   done.complete(text.toStdString());
 }
 
+// Documents decide what the tool lets a user do, so they come over TLS; plain HTTP only from this
+// machine (tests and the demo serve them on loopback).
+bool isTrustedAddress(const QUrl& url) {
+  if (url.scheme() == QLatin1String("https")) return true;
+  if (url.scheme() != QLatin1String("http")) return false;
+  const QString host = url.host();
+  return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+         host == QLatin1String("::1");
+}
+
 }  // namespace
 
 QtHttpFetch::QtHttpFetch(Scheduler& scheduler, Duration responseLimit)
@@ -47,7 +57,11 @@ QtHttpFetch::~QtHttpFetch() = default;
 
 Task<std::string> QtHttpFetch::get(std::string url) {
   auto self = shared_from_this();
-  QNetworkRequest request(QUrl(QString::fromStdString(url)));
+  const QUrl address(QString::fromStdString(url));
+  if (!address.isValid() || !isTrustedAddress(address)) {
+    throw StateError("Compatibility map address must use HTTPS: " + url);
+  }
+  QNetworkRequest request(address);
   request.setRawHeader("Cache-Control", "no-cache");
   QPointer<QNetworkReply> reply = manager_->get(request);
 

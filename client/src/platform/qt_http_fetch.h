@@ -24,7 +24,8 @@ class QtHttpFetch : public std::enable_shared_from_this<QtHttpFetch> {
   // The body of a 200 answer as UTF-8 text. Asks caches to revalidate ("Cache-Control:
   // no-cache") and limits the whole exchange to the response limit (TimeoutError). Another status
   // fails with StateError "Compatibility map HTTP <status>", a body that is not UTF-8 with
-  // FormatError, a transport failure with StateError carrying Qt's text.
+  // FormatError, a transport failure with StateError carrying Qt's text. Only HTTPS addresses
+  // are fetched, and plain HTTP from this machine (loopback); anything else fails at once.
   Task<std::string> get(std::string url);
 
  private:
