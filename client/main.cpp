@@ -1,0 +1,74 @@
+// Start-up: creates the root with the machine's serial ports (and, in demo mode, the simulated
+// board), restores the UI language and hands the application's view to the host.
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <algorithm>
+#include <chrono>
+
+#include "app/demo_serial_transport_factory.h"
+#include "app/start_up.h"
+#include "app/vantrel_app.h"
+#include "app/vantrel_app_root.h"
+#include "platform/qt_scheduler.h"
+#include "shared/ui/theme.h"
+#include "simulator/simulated_board.h"
+
+namespace vantrel {
+
+namespace {
+
+class Application final : public RunningApplication {
+ public:
+  explicit Application(bool demo) {
+    if (demo) board_ = std::make_shared<sim::SimulatedBoard>(scheduler_, sim::BoardSettings{});
+    VantrelAppRootOptions options;
+    options.createTransportFactory = [this](SerialPortPicker picker) {
+      return makeTransportFactory(std::move(picker));
+    };
+    options.preferences = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                      QStringLiteral("Vantrel"),
+                                                      QStringLiteral("Vantrel"));
+    options.serialWallClock = [] { return std::chrono::system_clock::now(); };
+    options.sessionWallClock = [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    };
+    root_ = std::make_unique<VantrelAppRoot>(scheduler_, std::move(options));
+  }
+
+  ~Application() override {
+    root_.reset();  // before the board and the scheduler they run on
+    board_.reset();
+  }
+
+  QWidget* view() const override { return root_->app(); }
+
+ private:
+  std::shared_ptr<SerialTransportFactory> makeTransportFactory(SerialPortPicker picker) {
+    const auto real = [this](SerialPortPicker p) -> std::shared_ptr<SerialTransportFactory> {
+      return createSerialTransportFactory(scheduler_, std::move(p));
+    };
+    if (!board_) return real(std::move(picker));
+    return std::make_shared<DemoSerialTransportFactory>(scheduler_, board_, std::move(picker), real);
+  }
+
+  QtScheduler scheduler_;
+  std::shared_ptr<sim::SimulatedBoard> board_;
+  std::unique_ptr<VantrelAppRoot> root_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>& arguments) {
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    theme::apply(*application);
+  }
+  const bool demo = std::find(arguments.begin(), arguments.end(), "--demo") != arguments.end();
+  return std::make_unique<Application>(demo);
+}
+
+}  // namespace vantrel

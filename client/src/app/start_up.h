@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vantrel {
+
+// The running application as the host holds it: its view, which the host puts in its window,
+// and everything behind it, released in the right order when this goes.
+class RunningApplication {
+ public:
+  virtual ~RunningApplication() = default;
+  virtual QWidget* view() const = 0;
+};
+
+// Start-up, called by the host once its application object exists. "--demo" adds the simulated
+// board to the port list; other arguments are ignored.
+std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>& arguments);
+
+}  // namespace vantrel

@@ -1,0 +1,55 @@
+#include "app/vantrel_app_root.h"
+
+#include "app/vantrel_app.h"
+#include "features/shell/device_session_controller_view.h"
+#include "features/shell/serial_port_picker_dialog.h"
+#include "shared/ui/ui_text.h"
+
+namespace vantrel {
+
+VantrelAppRoot::VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions options)
+    : scheduler_(scheduler), options_(std::move(options)) {
+  // The serial controller first: the session controller subscribes to it on construction.
+  serialController_ = std::make_shared<SerialConnectionController>(
+      options_.createTransportFactory(
+          [this](SerialPortListing listPorts) { return pickPort(std::move(listPorts)); }),
+      scheduler_, options_.serialWallClock);
+  sessionController_ = std::make_shared<DeviceSessionController>(serialController_, scheduler_,
+                                                                 options_.sessionWallClock);
+  sessionView_ = std::make_shared<DeviceSessionControllerView>(sessionController_);
+  loadSavedLocale();
+  app_ = new VantrelApp(VantrelAppConfig{serialController_, sessionView_, &scheduler_,
+                                         currentLocale_,
+                                         [this](const AppLocale& locale) { changeLocale(locale); }});
+}
+
+VantrelAppRoot::~VantrelAppRoot() {
+  delete app_.data();
+  sessionController_->dispose();
+  serialController_->dispose();
+}
+
+void VantrelAppRoot::loadSavedLocale() {
+  // A store that cannot be read leaves the default locale.
+  if (!options_.preferences || options_.preferences->status() != QSettings::NoError) return;
+  const QVariant stored = options_.preferences->value(QString::fromLatin1(kLocaleKey));
+  std::optional<std::string> code;
+  if (stored.isValid()) code = stored.toString().toStdString();
+  currentLocale_ = AppLocale::fromCode(code);
+}
+
+void VantrelAppRoot::changeLocale(const AppLocale& locale) {
+  currentLocale_ = locale;
+  if (app_) app_->setCurrentLocale(locale);
+  if (!options_.preferences) return;
+  options_.preferences->setValue(QString::fromLatin1(kLocaleKey), toQString(locale.code()));
+  options_.preferences->sync();
+}
+
+Task<std::optional<SerialPortDescriptor>> VantrelAppRoot::pickPort(SerialPortListing listPorts) {
+  QPointer<VantrelApp> host = app_;
+  if (!host || !host->isVisible()) co_return std::nullopt;
+  co_return co_await showSerialPortPickerDialog(host, scheduler_, std::move(listPorts));
+}
+
+}  // namespace vantrel

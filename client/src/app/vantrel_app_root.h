@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QSettings>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "features/device_session/device_session_controller.h"
+#include "features/serial_connection/serial_connection_controller.h"
+#include "features/serial_connection/windows_serial_transport_factory.h"
+#include "i18n/app_locale.h"
+
+namespace vantrel {
+
+class DeviceSessionControllerView;
+class Scheduler;
+class VantrelApp;
+
+// How start-up configures the root.
+struct VantrelAppRootOptions {
+  // Makes the serial transport factory around the root's port picker.
+  std::function<std::shared_ptr<SerialTransportFactory>(SerialPortPicker)> createTransportFactory;
+  // The key-value store that keeps the chosen UI language under "app_locale_code".
+  std::shared_ptr<QSettings> preferences;
+  SerialConnectionController::WallClock serialWallClock;
+  DeviceSessionController::WallClock sessionWallClock;
+};
+
+// The one owner of process-wide state: the serial and session controllers, the UI locale (restored
+// at start, stored on every change) and the application object that shows the shell.
+class VantrelAppRoot {
+ public:
+  static constexpr const char* kLocaleKey = "app_locale_code";
+
+  VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions options);
+  // Disposes the session controller first, then the serial controller.
+  ~VantrelAppRoot();
+  VantrelAppRoot(const VantrelAppRoot&) = delete;
+  VantrelAppRoot& operator=(const VantrelAppRoot&) = delete;
+
+  VantrelApp* app() const { return app_; }
+  const AppLocale& currentLocale() const { return currentLocale_; }
+  const std::shared_ptr<SerialConnectionController>& serialController() const {
+    return serialController_;
+  }
+  const std::shared_ptr<DeviceSessionController>& sessionController() const {
+    return sessionController_;
+  }
+
+  // Switches the UI at once, then stores the choice.
+  void changeLocale(const AppLocale& locale);
+
+  // Shows the port picker over the application; none when nothing is shown yet or the user
+  // cancelled.
+  Task<std::optional<SerialPortDescriptor>> pickPort(SerialPortListing listPorts);
+
+ private:
+  void loadSavedLocale();
+
+  Scheduler& scheduler_;
+  VantrelAppRootOptions options_;
+  AppLocale currentLocale_ = AppLocale::zhCN();
+  std::shared_ptr<SerialConnectionController> serialController_;
+  std::shared_ptr<DeviceSessionController> sessionController_;
+  std::shared_ptr<DeviceSessionControllerView> sessionView_;
+  QPointer<VantrelApp> app_;
+};
+
+}  // namespace vantrel

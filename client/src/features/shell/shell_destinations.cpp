@@ -1,0 +1,38 @@
+#include "features/shell/shell_destinations.h"
+
+namespace vantrel {
+
+const std::array<ShellDestination, 8>& shellDestinations() {
+  static const std::array<ShellDestination, 8> table = {{
+      {"nav.overview", AppIcon::dashboard, true},
+      {"nav.serial", AppIcon::terminal, false},
+      {"nav.realtime", AppIcon::monitorHeart, false},
+      {"nav.calibration", AppIcon::tune, false},
+      {"nav.simulation", AppIcon::science, false},
+      {"nav.about", AppIcon::info, false},
+      {"nav.download", AppIcon::download, true},
+      {"nav.qcInfo", AppIcon::factCheck, false},
+  }};
+  return table;
+}
+
+std::vector<int> visibleDestinations(bool qcUnlocked) {
+  std::vector<int> result{0, 1, 2, 3, 4, 5, 6};
+  if (qcUnlocked) result.push_back(destination::kQcInfo);
+  return result;
+}
+
+bool destinationAllowedInCurrentMode(int index, bool bootloaderMode) {
+  return !bootloaderMode || shellDestinations().at(static_cast<std::size_t>(index)).allowedInBootloader;
+}
+
+ShellSelection ensureBootloaderNavigation(ShellSelection selection, bool bootloaderMode) {
+  if (!bootloaderMode) return selection;
+  if (!destinationAllowedInCurrentMode(selection.selectedDestination, true)) {
+    selection.selectedDestination = destination::kOverview;
+  }
+  selection.showFirmwareUpgrade = true;
+  return selection;
+}
+
+}  // namespace vantrel

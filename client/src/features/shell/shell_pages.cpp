@@ -1,0 +1,34 @@
+#include "features/shell/shell_pages.h"
+
+#include "features/overview/overview_page.h"
+#include "features/shell/placeholder_page.h"
+#include "features/shell/shell_destinations.h"
+
+namespace vantrel {
+
+QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
+                               const ShellPageContext& context) {
+  switch (destination) {
+    case destination::kOverview:
+      if (showFirmwareUpgrade) return new PlaceholderPage("firmware.title");
+      return new OverviewPage(context.session, *context.scheduler, context.openFirmwareUpgrade);
+    case destination::kSerial:
+      return new PlaceholderPage("serialConsole.title");
+    case destination::kRealtime:
+      return new PlaceholderPage("debugDashboard.title");
+    case destination::kCalibration:
+      return new PlaceholderPage("calibration.title");
+    case destination::kSimulation:
+      return new PlaceholderPage("simulation.title");
+    case destination::kAbout:
+      return new PlaceholderPage("nav.about", context.qcLogoTap);
+    case destination::kDownload:
+      return new PlaceholderPage("nav.download");
+    case destination::kQcInfo:
+      return new PlaceholderPage("qcInfo.title");
+    default:
+      return new PlaceholderPage("nav.overview");
+  }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace vantrel {
+
+class DeviceSessionView;
+class Scheduler;
+class SerialConnectionController;
+
+// What the shell hands to the page it creates for a destination.
+struct ShellPageContext {
+  std::shared_ptr<SerialConnectionController> serialController;
+  std::shared_ptr<DeviceSessionView> session;
+  Scheduler* scheduler = nullptr;
+  // Shows the firmware upgrade page in place of the overview.
+  std::function<void()> openFirmwareUpgrade;
+  // Selects the download destination.
+  std::function<void()> openDownloads;
+  // Taps on the about page's logo.
+  std::function<void()> qcLogoTap;
+};
+
+// A new page for the destination; the overview destination shows the firmware upgrade page
+// while `showFirmwareUpgrade` is set.
+QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
+                               const ShellPageContext& context);
+
+}  // namespace vantrel

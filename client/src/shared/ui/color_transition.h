@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QVariantAnimation>
+#include <QVector>
+#include <functional>
+
+namespace vantrel {
+
+// Moves a set of colours to new values over the theme's colour animation time and calls back on
+// every step, so status components fade between their looks instead of jumping.
+class ColorTransition : public QObject {
+  Q_OBJECT
+
+ public:
+  ColorTransition(QVector<QColor> initial, std::function<void()> onStep, QObject* parent);
+
+  // Starts moving from the colours shown now to `target`; nothing when it is already the target.
+  void setTarget(QVector<QColor> target);
+  const QVector<QColor>& current() const { return current_; }
+  const QVector<QColor>& target() const { return target_; }
+
+ private:
+  QVector<QColor> from_;
+  QVector<QColor> current_;
+  QVector<QColor> target_;
+  QVariantAnimation animation_;
+  std::function<void()> onStep_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+namespace vantrel {
+
+// Every icon of the application: code points of the shipped Material Icons font.
+enum class AppIcon : char16_t {
+  dashboard = 0xe871,
+  terminal = 0xeb8e,
+  monitorHeart = 0xeaa2,
+  tune = 0xe429,
+  science = 0xea4b,
+  info = 0xe88e,
+  download = 0xf090,
+  factCheck = 0xf0c5,
+  usb = 0xe1e0,
+  usbOff = 0xe4fa,
+  memory = 0xe322,
+  developerBoard = 0xe30d,
+  restart = 0xf053,
+  systemUpdate = 0xe62a,
+  refresh = 0xe5d5,
+  error = 0xe000,
+  language = 0xe894,
+  check = 0xe5ca,
+  lock = 0xe897,
+  schedule = 0xe8b5,
+};
+
+// The icon font at the given pixel size.
+QFont iconFont(int pixelSize);
+// The one-character text that draws the icon in the icon font.
+QString iconGlyph(AppIcon icon);
+// The icon drawn in one colour, for actions and item views.
+QIcon renderIcon(AppIcon icon, const QColor& color, int pixelSize);
+
+}  // namespace vantrel

@@ -1,0 +1,91 @@
+#include "shared/ui/page_header.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <algorithm>
+
+#include "shared/ui/theme.h"
+
+namespace vantrel {
+
+PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* action,
+                       QWidget* parent)
+    : QWidget(parent),
+      title_(new QLabel(title)),
+      subtitle_(new QLabel(subtitle)),
+      textColumn_(new QWidget(this)),
+      action_(action),
+      row_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+  setObjectName(QStringLiteral("page-header"));
+  title_->setFont(theme::font(theme::TextRole::pageTitle));
+  title_->setWordWrap(true);
+  subtitle_->setWordWrap(true);
+  subtitle_->setProperty("role", QStringLiteral("subtitle"));
+  subtitle_->setVisible(!subtitle.isEmpty());
+
+  auto* column = new QVBoxLayout(textColumn_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(theme::kSpaceXs);
+  column->addWidget(title_);
+  column->addWidget(subtitle_);
+  textColumn_->setMaximumWidth(kTextColumnMaxWidth);
+  textColumn_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+
+  row_->setContentsMargins(0, 0, 0, theme::kSpaceL);
+  row_->setSpacing(theme::kSpaceM);
+  row_->addWidget(textColumn_);
+  if (action_) {
+    action_->setParent(this);
+    row_->addStretch(1);
+    row_->addWidget(action_, 0, Qt::AlignTop);
+  }
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+void PageHeader::setTitle(const QString& title) {
+  title_->setText(title);
+  arrange();
+}
+
+void PageHeader::setSubtitle(const QString& subtitle) {
+  subtitle_->setText(subtitle);
+  subtitle_->setVisible(!subtitle.isEmpty());
+  arrange();
+}
+
+bool PageHeader::actionWrapped() const {
+  return row_->direction() == QBoxLayout::TopToBottom;
+}
+
+void PageHeader::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrange();
+}
+
+void PageHeader::arrange() {
+  if (!action_ || width() <= 0) return;
+  // The text column's natural width, capped like the column itself.
+  const QFontMetrics titleMetrics(title_->font());
+  const QFontMetrics subtitleMetrics(subtitle_->font());
+  int textWidth = titleMetrics.horizontalAdvance(title_->text());
+  if (subtitle_->isVisibleTo(this)) {
+    textWidth = std::max(textWidth, subtitleMetrics.horizontalAdvance(subtitle_->text()));
+  }
+  textWidth = std::min(textWidth + 4, kTextColumnMaxWidth);
+  const int needed = textWidth + row_->spacing() + action_->sizeHint().width();
+  const bool wrap = width() < needed;
+  // Beside the action the column keeps its natural width, so short texts do not wrap early.
+  textColumn_->setMinimumWidth(wrap ? 0 : textWidth);
+  const auto direction = wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+  if (row_->direction() == direction) return;
+  row_->setDirection(direction);
+  row_->setAlignment(action_, wrap ? (Qt::AlignLeft | Qt::AlignTop) : Qt::AlignTop);
+}
+
+void PageHeader::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(QPen(theme::colors().outlineVariant, 1));
+  painter.drawLine(0, height() - 1, width(), height() - 1);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,99 @@
+#include "shared/ui/sensor_channel_tile.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "shared/ui/color_transition.h"
+#include "shared/ui/theme.h"
+
+namespace vantrel {
+
+namespace {
+constexpr int kDotSize = 8;
+constexpr int kPadding = 10;
+
+QVector<QColor> tileColors(bool active) {
+  const theme::ColorScheme& c = theme::colors();
+  if (active) return {c.primaryContainer, c.primary, c.primary};
+  return {c.surface, c.outlineVariant, c.outline};
+}
+}  // namespace
+
+SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& label,
+                                     std::optional<QString> value, QWidget* parent)
+    : QWidget(parent),
+      channel_(channel),
+      active_(active),
+      heading_(new QLabel(QStringLiteral("CH%1").arg(channel), this)),
+      label_(new QLabel(label, this)),
+      value_(new QLabel(this)),
+      transition_(new ColorTransition(tileColors(active), [this] { update(); }, this)) {
+  setFixedWidth(kWidth);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  heading_->setFont(theme::font(theme::TextRole::label));
+  label_->setFont(theme::font(theme::TextRole::body));
+  label_->setWordWrap(true);
+  QFont valueFont = theme::font(theme::TextRole::value);
+  valueFont.setPixelSize(20);
+  value_->setFont(valueFont);
+
+  auto* headingRow = new QHBoxLayout;
+  headingRow->setContentsMargins(kDotSize + 6, 0, 0, 0);  // room for the painted dot
+  headingRow->addWidget(heading_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column->setSpacing(theme::kSpaceXs);
+  column->addLayout(headingRow);
+  column->addWidget(label_);
+  column->addWidget(value_);
+  setValue(std::move(value));
+}
+
+void SensorChannelTile::setActive(bool active) {
+  active_ = active;
+  transition_->setTarget(tileColors(active));
+}
+
+void SensorChannelTile::setLabel(const QString& label) {
+  label_->setText(label);
+  updateDescription();
+}
+
+void SensorChannelTile::setValue(std::optional<QString> value) {
+  value_->setVisible(value.has_value());
+  value_->setText(value.value_or(QString()));
+  updateDescription();
+}
+
+QStringList SensorChannelTile::lines() const {
+  QStringList result{heading_->text(), label_->text()};
+  if (!value_->isHidden()) result << value_->text();
+  return result;
+}
+
+QVector<QColor> SensorChannelTile::colors() const { return transition_->target(); }
+
+void SensorChannelTile::updateDescription() {
+  QString text = QStringLiteral("CH%1 %2").arg(channel_).arg(label_->text());
+  if (!value_->isHidden()) text += QLatin1Char(' ') + value_->text();
+  setToolTip(text);
+  setAccessibleName(text);
+}
+
+void SensorChannelTile::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QVector<QColor>& c = transition_->current();
+  painter.setPen(QPen(c[1], 1));
+  painter.setBrush(c[0]);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kTileRadius,
+                          theme::kTileRadius);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(c[2]);
+  const QRect headingArea = heading_->geometry();
+  painter.drawEllipse(QRectF(kPadding, headingArea.center().y() - kDotSize / 2.0 + 0.5, kDotSize,
+                             kDotSize));
+}
+
+}  // namespace vantrel

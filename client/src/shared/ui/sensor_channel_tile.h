@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <optional>
+
+namespace vantrel {
+
+class ColorTransition;
+
+// One sensor channel as a small tile of fixed width, so that eight line up in a wrapping row:
+// a dot with "CH<n>", the label and, when given, the value. Active tiles take the primary colours.
+class SensorChannelTile : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 96;
+
+  SensorChannelTile(int channel, bool active, const QString& label,
+                    std::optional<QString> value = std::nullopt, QWidget* parent = nullptr);
+
+  void setActive(bool active);
+  void setLabel(const QString& label);
+  void setValue(std::optional<QString> value);
+
+  int channel() const { return channel_; }
+  bool isActive() const { return active_; }
+  // The lines shown, top to bottom.
+  QStringList lines() const;
+  // Fill, border and dot colours the tile is heading to.
+  QVector<QColor> colors() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void updateDescription();
+
+  int channel_;
+  bool active_;
+  QLabel* heading_;
+  QLabel* label_;
+  QLabel* value_;
+  ColorTransition* transition_;
+};
+
+}  // namespace vantrel

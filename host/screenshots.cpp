@@ -1,0 +1,201 @@
+// Renders the application window in its main states and in each UI language to PNG files, on
+// whatever Qt platform it runs on (offscreen by default), for reviewing the look. The board is
+// the simulated one, on virtual time, so every run draws the same pictures.
+//
+// Usage: vantrel-screenshots [output folder]   (default: screenshots)
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "app/start_up.h"
+#include "app/vantrel_app.h"
+#include "app/vantrel_app_root.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/navigation_rail.h"
+#include "features/shell/serial_port_picker_dialog.h"
+#include "features/shell/top_bar.h"
+#include "shared/async/virtual_scheduler.h"
+#include "shared/ui/theme.h"
+#include "shared/ui/ui_text.h"
+#include "simulator/simulated_board.h"
+#include "simulator/simulated_serial_transport.h"
+
+namespace vantrel {
+namespace {
+
+// Two boards behind two port names: one that answers, one that never does.
+class ScreenshotTransportFactory final : public SerialTransportFactory {
+ public:
+  ScreenshotTransportFactory(VirtualScheduler& scheduler, SerialPortPicker picker)
+      : scheduler_(scheduler), picker_(std::move(picker)) {
+    sim::BoardSettings silent;
+    silent.faults.ignoreHandshake = true;
+    silentBoard_ = std::make_shared<sim::SimulatedBoard>(scheduler_, silent);
+  }
+
+  bool hasPortPicker() const override { return true; }
+
+  Task<std::shared_ptr<SerialTransport>> requestTransport() override {
+    SerialPortListing listing = []() -> Task<std::vector<SerialPortDescriptor>> {
+      co_return std::vector<SerialPortDescriptor>{
+          {"COM3", std::string(" USB-SERIAL CH340 ")},
+          {"SIM", std::string("Simulated sensor board (demo)")}};
+    };
+    std::optional<SerialPortDescriptor> port = co_await picker_(std::move(listing));
+    if (!port) co_return nullptr;
+    co_return std::make_shared<sim::SimulatedSerialTransport>(
+        scheduler_, port->name == "SIM" ? board_ : silentBoard_);
+  }
+
+ private:
+  VirtualScheduler& scheduler_;
+  SerialPortPicker picker_;
+  std::shared_ptr<sim::SimulatedBoard> board_ =
+      std::make_shared<sim::SimulatedBoard>(scheduler_, sim::BoardSettings{});
+  std::shared_ptr<sim::SimulatedBoard> silentBoard_;
+};
+
+class Session {
+ public:
+  Session(const QString& folder, const AppLocale& locale) : folder_(folder), locale_(locale) {
+    VantrelAppRootOptions options;
+    options.createTransportFactory = [this](SerialPortPicker picker) {
+      factory_ = std::make_shared<ScreenshotTransportFactory>(scheduler_, std::move(picker));
+      return factory_;
+    };
+    options.preferences =
+        std::make_shared<QSettings>(settingsDir_.filePath("p.ini"), QSettings::IniFormat);
+    options.serialWallClock = [] { return WallClockTime{}; };
+    options.sessionWallClock = [this] { return toMilliseconds(scheduler_.now()); };
+    root_ = std::make_unique<VantrelAppRoot>(scheduler_, std::move(options));
+    window_.setWindowTitle(QStringLiteral("Vantrel"));
+    window_.setCentralWidget(root_->app());
+    window_.resize(1280, 720);
+    window_.show();
+    root_->changeLocale(locale);
+    settle();
+  }
+
+  ~Session() {
+    window_.takeCentralWidget();
+    root_.reset();
+  }
+
+  void run() {
+    shoot("1-disconnected");
+
+    clickConnect();
+    settle();
+    shoot("2-connecting-picker");
+    pick("SIM");
+    advance(std::chrono::seconds(2));
+    shoot("3-connected-overview");
+
+    scheduler_.spawn(root_->sessionController()->enterBootloader(), "entering the bootloader");
+    advance(std::chrono::seconds(2));
+    scheduler_.spawn(root_->sessionController()->queryDeviceInfoAfterRestart(), "re-reading");
+    advance(std::chrono::seconds(2));
+    shoot("4-bootloader");
+
+    clickConnect();  // disconnects
+    advance(std::chrono::milliseconds(100));
+    static_cast<QAbstractButton*>(window_.findChild<QWidget*>(QStringLiteral("nav-overview")))
+        ->click();
+    clickConnect();
+    settle();
+    pick("COM3");
+    advance(std::chrono::seconds(7));
+    shoot("5-failed-connection");
+
+    for (int width : {979, 980}) {
+      window_.resize(NavigationRail::kWidth + width, 720);
+      settle();
+      shoot(QStringLiteral("6-top-bar-%1").arg(width));
+    }
+  }
+
+ private:
+  void clickConnect() {
+    window_.findChild<QPushButton*>(QStringLiteral("connect-button"))->click();
+  }
+
+  void pick(const char* name) {
+    auto* dialog = window_.findChild<SerialPortPickerDialog*>();
+    if (!dialog) return;
+    QListWidget* list = dialog->portList();
+    for (int row = 0; row < list->count(); ++row) {
+      if (list->item(row)->text().startsWith(QString::fromLatin1(name))) dialog->pickRow(row);
+    }
+    settle();
+  }
+
+  void advance(Duration total) {
+    const Duration step = std::chrono::milliseconds(20);
+    for (Duration done{}; done < total; done += step) {
+      scheduler_.advanceBy(step);
+      QCoreApplication::processEvents();
+    }
+    settle();
+  }
+
+  // Lets layouts, deferred deletions and the colour animations finish.
+  void settle() {
+    scheduler_.runUntilIdle();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < theme::kColorAnimationMs + 100) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+  }
+
+  // The window, with an open dialog drawn over it on a scrim as the desktop would show it.
+  void shoot(const QString& name) {
+    QImage image = window_.grab().toImage();
+    if (auto* dialog = window_.findChild<QDialog*>(); dialog && dialog->isVisible()) {
+      dialog->adjustSize();
+      const QImage over = dialog->grab().toImage();
+      QPainter painter(&image);
+      painter.fillRect(image.rect(), QColor(0, 0, 0, 96));
+      const QPoint at((image.width() - over.width()) / 2, (image.height() - over.height()) / 2);
+      painter.drawImage(at, over);
+    }
+    const QString path =
+        QDir(folder_).filePath(toQString(locale_.code()) + QLatin1Char('-') + name + ".png");
+    image.save(path);
+    std::printf("%s\n", path.toLocal8Bit().constData());
+  }
+
+  QString folder_;
+  AppLocale locale_;
+  QTemporaryDir settingsDir_;
+  VirtualScheduler scheduler_;
+  std::shared_ptr<ScreenshotTransportFactory> factory_;
+  std::unique_ptr<VantrelAppRoot> root_;
+  QMainWindow window_;
+};
+
+}  // namespace
+}  // namespace vantrel
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  vantrel::theme::apply(application);
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+  QDir().mkpath(folder);
+  for (const vantrel::AppLocale& locale : vantrel::AppLocale::values()) {
+    vantrel::Session(folder, locale).run();
+  }
+  std::printf("screenshots written to %s\n", QDir(folder).absolutePath().toLocal8Bit().constData());
+  return 0;
+}

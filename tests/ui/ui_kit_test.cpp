@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <set>
+
+#include "shared/ui/elided_label.h"
+#include "shared/ui/page_header.h"
+#include "shared/ui/sensor_channel_tile.h"
+#include "shared/ui/status_pill.h"
+#include "ui_test_support.h"
+
+namespace vantrel {
+namespace {
+
+class UiKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::useLocale(AppLocale::en()); }
+};
+
+TEST_F(UiKitTest, ChannelTileShowsTwoOrThreeLinesAndDescribesItselfInItsTooltip) {
+  SensorChannelTile plain(3, true, QStringLiteral("On"));
+  EXPECT_EQ(plain.lines(), (QStringList{"CH3", "On"}));
+  EXPECT_EQ(plain.toolTip(), QStringLiteral("CH3 On"));
+  EXPECT_EQ(plain.accessibleName(), plain.toolTip());
+  EXPECT_EQ(plain.width(), SensorChannelTile::kWidth);
+
+  SensorChannelTile valued(8, false, QStringLiteral("Value"), QStringLiteral("128"));
+  EXPECT_EQ(valued.lines(), (QStringList{"CH8", "Value", "128"}));
+  EXPECT_EQ(valued.toolTip(), QStringLiteral("CH8 Value 128"));
+}
+
+TEST_F(UiKitTest, ActiveChannelTileTakesThePrimaryColours) {
+  const theme::ColorScheme& c = theme::colors();
+  SensorChannelTile tile(1, false, QStringLiteral("Off"));
+  EXPECT_EQ(tile.colors()[1], c.outlineVariant);
+  tile.setActive(true);
+  EXPECT_EQ(tile.colors(), (QVector<QColor>{c.primaryContainer, c.primary, c.primary}));
+}
+
+TEST_F(UiKitTest, StatusPillCutsALongLabelToOneLineButKeepsItWholeInTheTooltip) {
+  const QString label = QStringLiteral("A very long status text that cannot fit into a pill");
+  StatusPill pill(label, AppIcon::info, StatusPillTone::neutral);
+  pill.setFixedWidth(140);
+  pill.show();
+  const QString shown = pill.labelWidget()->displayedText();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_LT(shown.size(), label.size());
+  EXPECT_EQ(pill.toolTip(), label);
+  EXPECT_EQ(pill.label(), label);
+}
+
+TEST_F(UiKitTest, EachToneHasItsOwnColoursAndOneForegroundForIconAndText) {
+  const theme::ColorScheme& c = theme::colors();
+  std::set<std::tuple<QRgb, QRgb, QRgb>> distinct;
+  for (StatusPillTone tone : {StatusPillTone::neutral, StatusPillTone::success,
+                              StatusPillTone::warning, StatusPillTone::error}) {
+    const PillColors colors = colorsForTone(c, tone);
+    distinct.insert({colors.background.rgba(), colors.foreground.rgba(), colors.border.rgba()});
+    StatusPill pill(QStringLiteral("x"), AppIcon::info, tone);
+    pill.ensurePolished();
+    const QList<QLabel*> labels = pill.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    for (QLabel* label : labels) {
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), colors.foreground);
+    }
+  }
+  EXPECT_EQ(distinct.size(), 4u);
+  EXPECT_EQ(colorsForTone(c, StatusPillTone::success).background, c.primaryContainer);
+  EXPECT_EQ(colorsForTone(c, StatusPillTone::warning).foreground, c.onTertiaryContainer);
+  EXPECT_NEAR(colorsForTone(c, StatusPillTone::error).border.alphaF(), 0.28, 1.0 / 255);
+  EXPECT_NEAR(colorsForTone(c, StatusPillTone::neutral).background.alphaF(), 0.55, 1.0 / 255);
+}
+
+TEST_F(UiKitTest, PageHeaderWithoutSubtitleOrActionShowsTheTitleAlone) {
+  PageHeader header(QStringLiteral("Overview"));
+  header.resize(800, 100);
+  header.show();
+  EXPECT_TRUE(header.titleLabel()->isVisible());
+  EXPECT_FALSE(header.subtitleLabel()->isVisible());
+  EXPECT_EQ(header.action(), nullptr);
+}
+
+TEST_F(UiKitTest, PageHeaderDropsItsActionBelowALongTitleWhenNarrow) {
+  const QString longTitle = QString(QStringLiteral("Calibration of every channel ")).repeated(6);
+  auto* action = new QPushButton(QStringLiteral("Refresh"));
+  PageHeader header(longTitle, QStringLiteral("Subtitle"), action);
+  header.resize(1000, 200);
+  header.show();
+  EXPECT_FALSE(header.actionWrapped());
+  EXPECT_LE(header.titleLabel()->parentWidget()->width(), PageHeader::kTextColumnMaxWidth);
+
+  header.resize(500, 300);
+  EXPECT_TRUE(header.actionWrapped());
+  header.layout()->activate();
+  EXPECT_LE(action->geometry().right(), header.width());
+}
+
+}  // namespace
+}  // namespace vantrel
