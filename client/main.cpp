@@ -28,9 +28,9 @@ class Application final : public RunningApplication {
     options.createTransportFactory = [this](SerialPortPicker picker) {
       return makeTransportFactory(std::move(picker));
     };
-    options.preferences = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                      QStringLiteral("Vantrel"),
-                                                      QStringLiteral("Vantrel"));
+    options.preferences =
+        std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                    QStringLiteral("Vantrel"), QStringLiteral("Vantrel"));
     options.serialWallClock = [] { return std::chrono::system_clock::now(); };
     options.sessionWallClock = [] {
       return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -53,7 +53,8 @@ class Application final : public RunningApplication {
       return createSerialTransportFactory(scheduler_, std::move(p));
     };
     if (!board_) return real(std::move(picker));
-    return std::make_shared<DemoSerialTransportFactory>(scheduler_, board_, std::move(picker), real);
+    return std::make_shared<DemoSerialTransportFactory>(scheduler_, board_, std::move(picker),
+                                                        real);
   }
 
   QtScheduler scheduler_;

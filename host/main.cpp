@@ -12,7 +12,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const QStringList all = QApplication::arguments();
   std::vector<std::string> arguments;
-  for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
+  for (qsizetype i = 1; i < all.size(); ++i)
+    arguments.push_back(all[i].toStdString());
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Vantrel"));

@@ -4,8 +4,8 @@
 //
 // Usage: vantrel-screenshots [output folder]   (default: screenshots)
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>

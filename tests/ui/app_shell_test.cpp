@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <memory>
 
+#include "features/overview/overview_page.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/navigation_rail.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/top_bar.h"
-#include "features/overview/overview_page.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/errors.h"
 #include "shared/ui/button_icon_label.h"
@@ -31,12 +31,15 @@ class AppShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::useLocale(AppLocale::en());
-    serial = std::make_shared<SerialConnectionController>(
-        factory, scheduler, [] { return WallClockTime{}; });
-    shell = std::make_unique<AppShell>(AppShellConfig{
-        serial, session, &scheduler, AppLocale::en(),
-        {AppLocale::values().begin(), AppLocale::values().end()},
-        [this](const AppLocale& locale) { chosen.push_back(locale.code()); }});
+    serial = std::make_shared<SerialConnectionController>(factory, scheduler,
+                                                          [] { return WallClockTime{}; });
+    shell = std::make_unique<AppShell>(
+        AppShellConfig{serial,
+                       session,
+                       &scheduler,
+                       AppLocale::en(),
+                       {AppLocale::values().begin(), AppLocale::values().end()},
+                       [this](const AppLocale& locale) { chosen.push_back(locale.code()); }});
     shell->resize(1280, 720);
     shell->show();
   }
@@ -136,7 +139,8 @@ TEST_F(AppShellTest, TenthLogoTapListsTheQcEntryLast) {
   testing::flushDeletes();
   auto* logo = shell->currentPage()->findChild<QPushButton*>("about-logo");
   ASSERT_NE(logo, nullptr);
-  for (int tap = 1; tap <= 9; ++tap) logo->click();
+  for (int tap = 1; tap <= 9; ++tap)
+    logo->click();
   EXPECT_FALSE(shell->qcUnlocked());
   EXPECT_EQ(shell->rail()->entries().size(), 7u);
 
@@ -148,7 +152,8 @@ TEST_F(AppShellTest, TenthLogoTapListsTheQcEntryLast) {
   EXPECT_EQ(shell->selectedDestination(), 5);
   EXPECT_TRUE(entry(5)->isSelectedEntry());
 
-  for (int tap = 0; tap < 5; ++tap) shell->handleQcLogoTap();
+  for (int tap = 0; tap < 5; ++tap)
+    shell->handleQcLogoTap();
   testing::flushDeletes();
   EXPECT_EQ(shell->rail()->entries().size(), 8u);
   entry(7)->click();

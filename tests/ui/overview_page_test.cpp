@@ -37,7 +37,8 @@ class OverviewPageTest : public ::testing::Test {
   QStringList descriptions() const {
     QStringList result;
     for (const char* name : {"overview-version-card", "overview-shape-runtime-card"}) {
-      for (int field : {0, 1}) result << card(name)->descriptionLabel(field)->text();
+      for (int field : {0, 1})
+        result << card(name)->descriptionLabel(field)->text();
     }
     return result;
   }
@@ -120,11 +121,10 @@ TEST_F(OverviewPageTest, AnIdentifiedBoardShowsItsValuesWithTheirOwnDescriptions
   EXPECT_EQ(value("overview-shape-runtime-card", 0),
             testing::text("calibration.wizard.boardType.curved"));
   EXPECT_EQ(value("overview-shape-runtime-card", 1), QStringLiteral("1 h 01 min 01 s"));
-  EXPECT_EQ(descriptions(),
-            (QStringList{testing::text("overview.softwareVersion.description"),
-                         testing::text("overview.hardwareVersion.description"),
-                         testing::text("overview.boardType.description"),
-                         testing::text("overview.runtime.description")}));
+  EXPECT_EQ(descriptions(), (QStringList{testing::text("overview.softwareVersion.description"),
+                                         testing::text("overview.hardwareVersion.description"),
+                                         testing::text("overview.boardType.description"),
+                                         testing::text("overview.runtime.description")}));
 }
 
 TEST_F(OverviewPageTest, BootloaderHasNoSoftwareVersionAndUnprogrammedHardwareIsNamed) {

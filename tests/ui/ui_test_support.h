@@ -46,7 +46,9 @@ inline QString text(std::string_view key, const MessageParams& params = {}) {
 }
 
 // Runs what deleteLater() queued.
-inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+inline void flushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // A device session whose state the test sets; it records the operations the pages ask for.
 class FakeDeviceSession final : public DeviceSessionView, public ChangeNotifier {
@@ -57,9 +59,7 @@ class FakeDeviceSession final : public DeviceSessionView, public ChangeNotifier 
   bool deviceInfoReady() const override { return ready_; }
   DeviceNotice notice() const override { return notice_; }
   const std::optional<std::string>& errorMessage() const override { return errorMessage_; }
-  const std::optional<UserMessage>& errorUserMessage() const override {
-    return errorUserMessage_;
-  }
+  const std::optional<UserMessage>& errorUserMessage() const override { return errorUserMessage_; }
   ListenerSubscription subscribe(std::function<void()> listener) override {
     return ChangeNotifier::subscribe(std::move(listener));
   }

@@ -23,8 +23,7 @@ class VantrelAppRootTest : public ::testing::Test {
   void SetUp() override { testing::uiApplication(); }
 
   std::shared_ptr<QSettings> store() const {
-    return std::make_shared<QSettings>(directory.filePath("preferences.ini"),
-                                       QSettings::IniFormat);
+    return std::make_shared<QSettings>(directory.filePath("preferences.ini"), QSettings::IniFormat);
   }
   std::unique_ptr<VantrelAppRoot> startRoot() {
     VantrelAppRootOptions options;

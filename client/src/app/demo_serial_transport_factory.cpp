@@ -26,8 +26,7 @@ Task<std::optional<SerialPortDescriptor>> pickWithSimulatedPort(SerialPortPicker
 
 DemoSerialTransportFactory::DemoSerialTransportFactory(
     Scheduler& scheduler, std::shared_ptr<sim::SimulatedBoard> board, SerialPortPicker picker,
-    const std::function<std::shared_ptr<SerialTransportFactory>(SerialPortPicker)>&
-        makeRealFactory)
+    const std::function<std::shared_ptr<SerialTransportFactory>(SerialPortPicker)>& makeRealFactory)
     : scheduler_(scheduler), board_(std::move(board)) {
   SerialPortPicker wrapped;
   if (picker) {
@@ -55,7 +54,8 @@ Task<std::shared_ptr<SerialTransport>> DemoSerialTransportFactory::requestTransp
   std::shared_ptr<SerialTransport> transport = co_await real_->requestTransport();
   // The machine's factory made an unopened transport for the name "SIM"; the simulated
   // board's own transport replaces it.
-  if (*simulatedChosen_) co_return std::make_shared<sim::SimulatedSerialTransport>(scheduler_, board_);
+  if (*simulatedChosen_)
+    co_return std::make_shared<sim::SimulatedSerialTransport>(scheduler_, board_);
   co_return transport;
 }
 

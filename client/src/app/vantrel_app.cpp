@@ -24,8 +24,10 @@ VantrelApp::VantrelApp(VantrelAppConfig config, QWidget* parent)
     : QWidget(parent), config_(std::move(config)) {
   setObjectName(QStringLiteral("vantrel-app"));
   applyLocale();
-  shell_ = new AppShell(AppShellConfig{config_.serialController, config_.session,
-                                       config_.scheduler, config_.currentLocale,
+  shell_ = new AppShell(AppShellConfig{config_.serialController,
+                                       config_.session,
+                                       config_.scheduler,
+                                       config_.currentLocale,
                                        {AppLocale::values().begin(), AppLocale::values().end()},
                                        config_.onLocaleChanged});
   auto* layout = new QVBoxLayout(this);

@@ -124,9 +124,8 @@ void OverviewPage::refresh() {
   QString runtime = kNoValue;
   if (info) {
     if (info->softwareVersion()) software = toQString(*info->softwareVersion());
-    hardware = info->hardwareVersionRaw() == 0xFF
-                   ? uiTr("overview.hardwareVersion.unprogrammed")
-                   : toQString(info->hardwareVersion());
+    hardware = info->hardwareVersionRaw() == 0xFF ? uiTr("overview.hardwareVersion.unprogrammed")
+                                                  : toQString(info->hardwareVersion());
     board = uiTr(info->boardType() == DeviceBoardType::straight
                      ? "calibration.wizard.boardType.straight"
                      : "calibration.wizard.boardType.curved");
@@ -134,15 +133,13 @@ void OverviewPage::refresh() {
   }
   infoCard_->setTitle(uiTr("overview.deviceInfo.title"));
   infoCard_->setSubtitle(uiTr("overview.deviceInfo.subtitle"));
-  versionCard_->setFields(
-      {uiTr("overview.softwareVersion.title"), software,
-       descriptionFor("overview.softwareVersion.description")},
-      {uiTr("overview.hardwareVersion.title"), hardware,
-       descriptionFor("overview.hardwareVersion.description")});
-  boardCard_->setFields({uiTr("overview.boardType.title"), board,
-                         descriptionFor("overview.boardType.description")},
-                        {uiTr("overview.runtime.title"), runtime,
-                         descriptionFor("overview.runtime.description")});
+  versionCard_->setFields({uiTr("overview.softwareVersion.title"), software,
+                           descriptionFor("overview.softwareVersion.description")},
+                          {uiTr("overview.hardwareVersion.title"), hardware,
+                           descriptionFor("overview.hardwareVersion.description")});
+  boardCard_->setFields(
+      {uiTr("overview.boardType.title"), board, descriptionFor("overview.boardType.description")},
+      {uiTr("overview.runtime.title"), runtime, descriptionFor("overview.runtime.description")});
 
   actionsCard_->setTitle(uiTr("overview.deviceActions.title"));
   actionsCard_->setSubtitle(uiTr("overview.deviceActions.subtitle"));

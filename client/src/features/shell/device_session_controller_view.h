@@ -16,9 +16,7 @@ class DeviceSessionControllerView final : public DeviceSessionView {
   const std::shared_ptr<DeviceSessionController>& controller() const { return controller_; }
 
   bool isConnected() const override { return controller_->isConnected(); }
-  const std::optional<DeviceInfo>& deviceInfo() const override {
-    return controller_->deviceInfo();
-  }
+  const std::optional<DeviceInfo>& deviceInfo() const override { return controller_->deviceInfo(); }
   bool isLoadingDeviceInfo() const override { return controller_->isLoadingDeviceInfo(); }
   bool deviceInfoReady() const override { return controller_->deviceInfoReady(); }
   DeviceNotice notice() const override { return controller_->notice(); }

@@ -19,7 +19,7 @@ constexpr int kCheckWidth = 24;
 QPushButton* makeLocaleRow(const AppLocale& locale, bool current, QWidget* parent) {
   auto* row = new QPushButton(parent);
   row->setObjectName(QStringLiteral("language-option-") + toQString(locale.code()));
-    const theme::ColorScheme& c = theme::colors();
+  const theme::ColorScheme& c = theme::colors();
   row->setStyleSheet(
       QStringLiteral("QPushButton#%1 { background: %2; border: none; border-radius: 6px; } "
                      "QPushButton#%1:hover { background: %3; } "

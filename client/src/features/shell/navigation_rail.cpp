@@ -66,7 +66,9 @@ void RailEntry::update(const QString& label, bool selected, bool locked,
   QWidget::update();
 }
 
-QSize RailEntry::sizeHint() const { return layout()->sizeHint(); }
+QSize RailEntry::sizeHint() const {
+  return layout()->sizeHint();
+}
 
 void RailEntry::paintEvent(QPaintEvent*) {
   if (!selected_) return;
@@ -125,7 +127,8 @@ void NavigationRail::setEntries(const std::vector<int>& destinations, int select
       entry->deleteLater();
     }
     entries_.clear();
-    while (QLayoutItem* item = entryColumn_->takeAt(0)) delete item;
+    while (QLayoutItem* item = entryColumn_->takeAt(0))
+      delete item;
     for (std::size_t position = 0; position < destinations.size(); ++position) {
       auto* entry = new RailEntry(destinations[position]);
       connect(entry, &QAbstractButton::clicked, this,

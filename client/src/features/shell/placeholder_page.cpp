@@ -15,7 +15,7 @@ PlaceholderPage::PlaceholderPage(std::string titleKey, std::function<void()> onL
                                  QWidget* parent)
     : QWidget(parent), titleKey_(std::move(titleKey)), header_(new PageHeader(uiTr(titleKey_))) {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceXl, theme::kSpaceXl, theme::kSpaceXl);
+  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
   column->setSpacing(theme::kSpaceXl);
   column->addWidget(header_);
   if (onLogoTap) {

@@ -129,7 +129,8 @@ void SerialPortPickerDialog::showListing(std::uint64_t generation,
   }
   // As tall as the rows need, scrolling beyond the maximum.
   int rowsHeight = 2 * list_->frameWidth() + 8;
-  for (int row = 0; row < list_->count(); ++row) rowsHeight += list_->sizeHintForRow(row);
+  for (int row = 0; row < list_->count(); ++row)
+    rowsHeight += list_->sizeHintForRow(row);
   list_->setFixedHeight(std::min(kListMaxHeight, rowsHeight));
   retranslate();
 }
@@ -182,9 +183,8 @@ Task<std::optional<SerialPortDescriptor>> showSerialPortPickerDialog(QWidget* pa
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [dialog, result]() mutable { result.complete(dialog->pickedPort()); });
   // Closing the window under the dialog gives no port either.
-  QObject::connect(dialog, &QObject::destroyed, [result]() mutable {
-    result.complete(std::optional<SerialPortDescriptor>());
-  });
+  QObject::connect(dialog, &QObject::destroyed,
+                   [result]() mutable { result.complete(std::optional<SerialPortDescriptor>()); });
   dialog->open();
   co_return co_await result.future();
 }

@@ -23,7 +23,8 @@ std::vector<int> visibleDestinations(bool qcUnlocked) {
 }
 
 bool destinationAllowedInCurrentMode(int index, bool bootloaderMode) {
-  return !bootloaderMode || shellDestinations().at(static_cast<std::size_t>(index)).allowedInBootloader;
+  return !bootloaderMode ||
+         shellDestinations().at(static_cast<std::size_t>(index)).allowedInBootloader;
 }
 
 ShellSelection ensureBootloaderNavigation(ShellSelection selection, bool bootloaderMode) {

@@ -9,9 +9,8 @@ std::string runModeLabelKey(const std::optional<DeviceInfo>& deviceInfo) {
 }
 
 StatusPillTone runModeTone(const std::optional<DeviceInfo>& deviceInfo) {
-  return deviceInfo && deviceInfo->runMode() == DeviceRunMode::bootloader
-             ? StatusPillTone::warning
-             : StatusPillTone::neutral;
+  return deviceInfo && deviceInfo->runMode() == DeviceRunMode::bootloader ? StatusPillTone::warning
+                                                                          : StatusPillTone::neutral;
 }
 
 std::string noticeLabelKey(DeviceNotice notice) {

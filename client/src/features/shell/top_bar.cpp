@@ -67,8 +67,8 @@ TopBar::TopBar(std::shared_ptr<SerialConnectionController> serialController,
 
   actions_->setObjectName(QStringLiteral("top-bar-actions"));
   actions_->setProperty("card", true);
-  actions_->setStyleSheet(QStringLiteral("QFrame#top-bar-actions { border-radius: %1px; }")
-                              .arg(theme::kCardRadius));
+  actions_->setStyleSheet(
+      QStringLiteral("QFrame#top-bar-actions { border-radius: %1px; }").arg(theme::kCardRadius));
   connectButton_->setObjectName(QStringLiteral("connect-button"));
   connect(connectButton_, &QPushButton::clicked, this, &TopBar::handleConnectButton);
   auto* actionsRow = new QHBoxLayout(actions_);
@@ -122,13 +122,15 @@ void TopBar::refresh() {
   connectionPill_->setIcon(connectionIcon(state));
   connectionPill_->setTone(connectionStatusTone(state));
   const bool connected = state == SerialConnectionState::connected;
-  connectButton_->setCaption(connected ? AppIcon::usbOff : AppIcon::usb,
-                             uiTr(connected ? "connection.disconnectButton"
-                                            : "connection.connectButton"));
+  connectButton_->setCaption(
+      connected ? AppIcon::usbOff : AppIcon::usb,
+      uiTr(connected ? "connection.disconnectButton" : "connection.connectButton"));
   connectButton_->setEnabled(state != SerialConnectionState::connecting);
 }
 
-bool TopBar::isSingleRow() const { return row_->direction() == QBoxLayout::LeftToRight; }
+bool TopBar::isSingleRow() const {
+  return row_->direction() == QBoxLayout::LeftToRight;
+}
 
 void TopBar::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) refresh();

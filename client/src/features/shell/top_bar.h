@@ -33,9 +33,9 @@ class TopBar : public QWidget {
   static constexpr int kPillMaxWidth = 300;
 
   TopBar(std::shared_ptr<SerialConnectionController> serialController,
-         std::shared_ptr<DeviceSessionView> session, Scheduler& scheduler,
-         AppLocale currentLocale, std::vector<AppLocale> locales,
-         std::function<void(const AppLocale&)> onLocaleChanged, QWidget* parent = nullptr);
+         std::shared_ptr<DeviceSessionView> session, Scheduler& scheduler, AppLocale currentLocale,
+         std::vector<AppLocale> locales, std::function<void(const AppLocale&)> onLocaleChanged,
+         QWidget* parent = nullptr);
 
   void setCurrentLocale(const AppLocale& locale);
   // Redraws from the controllers' current state.

@@ -51,7 +51,9 @@ void ButtonIconLabel::setIconVisible(bool visible) {
   iconLabel_->setVisible(visible && !busy_);
 }
 
-QString ButtonIconLabel::label() const { return label_->text(); }
+QString ButtonIconLabel::label() const {
+  return label_->text();
+}
 
 void ButtonIconLabel::setBusy(bool busy) {
   busy_ = busy;

@@ -49,7 +49,9 @@ QSize ClampedLabel::sizeHint() const {
   return {fontMetrics().horizontalAdvance(text_) / maxLines_ + 1, heightForWidth(200)};
 }
 
-QSize ClampedLabel::minimumSizeHint() const { return {40, fontMetrics().lineSpacing()}; }
+QSize ClampedLabel::minimumSizeHint() const {
+  return {40, fontMetrics().lineSpacing()};
+}
 
 void ClampedLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);

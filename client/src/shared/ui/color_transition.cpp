@@ -25,7 +25,8 @@ ColorTransition::ColorTransition(QVector<QColor> initial, std::function<void()> 
   animation_.setEndValue(1.0);
   connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
     const double t = value.toDouble();
-    for (qsizetype i = 0; i < current_.size(); ++i) current_[i] = mix(from_[i], target_[i], t);
+    for (qsizetype i = 0; i < current_.size(); ++i)
+      current_[i] = mix(from_[i], target_[i], t);
     onStep_();
   });
 }

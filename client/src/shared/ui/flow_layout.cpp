@@ -11,26 +11,40 @@ FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpaci
 }
 
 FlowLayout::~FlowLayout() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
+  while (QLayoutItem* item = takeAt(0))
+    delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
-int FlowLayout::count() const { return static_cast<int>(items_.size()); }
-QLayoutItem* FlowLayout::itemAt(int index) const { return items_.value(index); }
+void FlowLayout::addItem(QLayoutItem* item) {
+  items_.append(item);
+}
+int FlowLayout::count() const {
+  return static_cast<int>(items_.size());
+}
+QLayoutItem* FlowLayout::itemAt(int index) const {
+  return items_.value(index);
+}
 
 QLayoutItem* FlowLayout::takeAt(int index) {
   if (index < 0 || index >= items_.size()) return nullptr;
   return items_.takeAt(index);
 }
 
-Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
-bool FlowLayout::hasHeightForWidth() const { return true; }
+Qt::Orientations FlowLayout::expandingDirections() const {
+  return {};
+}
+bool FlowLayout::hasHeightForWidth() const {
+  return true;
+}
 
-int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const {
+  return arrange(QRect(0, 0, width, 0), false);
+}
 
 QSize FlowLayout::minimumSize() const {
   QSize size;
-  for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+  for (const QLayoutItem* item : items_)
+    size = size.expandedTo(item->minimumSize());
   const QMargins m = contentsMargins();
   return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }

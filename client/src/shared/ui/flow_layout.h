@@ -9,7 +9,8 @@ namespace vantrel {
 // (status pills, channel tiles, button rows).
 class FlowLayout : public QLayout {
  public:
-  explicit FlowLayout(QWidget* parent = nullptr, int horizontalSpacing = 8, int verticalSpacing = 8);
+  explicit FlowLayout(QWidget* parent = nullptr, int horizontalSpacing = 8,
+                      int verticalSpacing = 8);
   ~FlowLayout() override;
 
   void addItem(QLayoutItem* item) override;

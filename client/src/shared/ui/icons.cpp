@@ -12,7 +12,9 @@ QFont iconFont(int pixelSize) {
   return font;
 }
 
-QString iconGlyph(AppIcon icon) { return QString(QChar(static_cast<char16_t>(icon))); }
+QString iconGlyph(AppIcon icon) {
+  return QString(QChar(static_cast<char16_t>(icon)));
+}
 
 QIcon renderIcon(AppIcon icon, const QColor& color, int pixelSize) {
   QIcon result;

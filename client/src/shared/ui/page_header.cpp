@@ -8,12 +8,30 @@
 
 namespace vantrel {
 
+namespace {
+// The title column: as wide as its texts want, up to the cap, but free to shrink below that.
+class HeaderTextColumn : public QWidget {
+ public:
+  void setNaturalWidth(int width) {
+    naturalWidth_ = width;
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    return {naturalWidth_, layout()->heightForWidth(naturalWidth_)};
+  }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
+ private:
+  int naturalWidth_ = 0;
+};
+}  // namespace
+
 PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* action,
                        QWidget* parent)
     : QWidget(parent),
       title_(new QLabel(title)),
       subtitle_(new QLabel(subtitle)),
-      textColumn_(new QWidget(this)),
+      textColumn_(new HeaderTextColumn),
       action_(action),
       row_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
   setObjectName(QStringLiteral("page-header"));
@@ -33,10 +51,10 @@ PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* a
 
   row_->setContentsMargins(0, 0, 0, theme::kSpaceL);
   row_->setSpacing(theme::kSpaceM);
-  row_->addWidget(textColumn_);
+  row_->addWidget(textColumn_, 0, Qt::AlignLeft | Qt::AlignTop);
+  row_->addStretch(1);
   if (action_) {
     action_->setParent(this);
-    row_->addStretch(1);
     row_->addWidget(action_, 0, Qt::AlignTop);
   }
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -63,19 +81,19 @@ void PageHeader::resizeEvent(QResizeEvent* event) {
 }
 
 void PageHeader::arrange() {
-  if (!action_ || width() <= 0) return;
-  // The text column's natural width, capped like the column itself.
+  if (width() <= 0) return;
+  // The text column's natural width, capped like the column itself; it keeps that width when
+  // it can, so short texts do not wrap early.
   const QFontMetrics titleMetrics(title_->font());
   const QFontMetrics subtitleMetrics(subtitle_->font());
   int textWidth = titleMetrics.horizontalAdvance(title_->text());
-  if (subtitle_->isVisibleTo(this)) {
+  if (!subtitle_->text().isEmpty()) {
     textWidth = std::max(textWidth, subtitleMetrics.horizontalAdvance(subtitle_->text()));
   }
   textWidth = std::min(textWidth + 4, kTextColumnMaxWidth);
-  const int needed = textWidth + row_->spacing() + action_->sizeHint().width();
-  const bool wrap = width() < needed;
-  // Beside the action the column keeps its natural width, so short texts do not wrap early.
-  textColumn_->setMinimumWidth(wrap ? 0 : textWidth);
+  static_cast<HeaderTextColumn*>(textColumn_)->setNaturalWidth(textWidth);
+  if (!action_) return;
+  const bool wrap = width() < textWidth + row_->spacing() + action_->sizeHint().width();
   const auto direction = wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
   if (row_->direction() == direction) return;
   row_->setDirection(direction);

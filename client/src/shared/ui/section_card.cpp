@@ -25,7 +25,9 @@ SectionCard::SectionCard(const QString& title, const QString& subtitle, QWidget*
   column->addWidget(child_);
 }
 
-void SectionCard::setTitle(const QString& title) { title_->setText(title); }
+void SectionCard::setTitle(const QString& title) {
+  title_->setText(title);
+}
 
 void SectionCard::setSubtitle(const QString& subtitle) {
   subtitle_->setText(subtitle);

@@ -28,7 +28,8 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
       heading_(new QLabel(QStringLiteral("CH%1").arg(channel), this)),
       label_(new QLabel(label, this)),
       value_(new QLabel(this)),
-      transition_(new ColorTransition(tileColors(active), [this] { update(); }, this)) {
+      transition_(new ColorTransition(
+          tileColors(active), [this] { update(); }, this)) {
   setFixedWidth(kWidth);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   heading_->setFont(theme::font(theme::TextRole::label));
@@ -72,7 +73,9 @@ QStringList SensorChannelTile::lines() const {
   return result;
 }
 
-QVector<QColor> SensorChannelTile::colors() const { return transition_->target(); }
+QVector<QColor> SensorChannelTile::colors() const {
+  return transition_->target();
+}
 
 void SensorChannelTile::updateDescription() {
   QString text = QStringLiteral("CH%1 %2").arg(channel_).arg(label_->text());
@@ -92,8 +95,8 @@ void SensorChannelTile::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(c[2]);
   const QRect headingArea = heading_->geometry();
-  painter.drawEllipse(QRectF(kPadding, headingArea.center().y() - kDotSize / 2.0 + 0.5, kDotSize,
-                             kDotSize));
+  painter.drawEllipse(
+      QRectF(kPadding, headingArea.center().y() - kDotSize / 2.0 + 0.5, kDotSize, kDotSize));
 }
 
 }  // namespace vantrel

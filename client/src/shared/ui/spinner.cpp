@@ -13,7 +13,9 @@ Spinner::Spinner(int diameter, QWidget* parent) : QWidget(parent), diameter_(dia
   });
 }
 
-QSize Spinner::sizeHint() const { return {diameter_, diameter_}; }
+QSize Spinner::sizeHint() const {
+  return {diameter_, diameter_};
+}
 
 void Spinner::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -26,7 +28,11 @@ void Spinner::paintEvent(QPaintEvent*) {
   painter.drawArc(ring, -angle_ * 16, 270 * 16);
 }
 
-void Spinner::showEvent(QShowEvent*) { timer_.start(); }
-void Spinner::hideEvent(QHideEvent*) { timer_.stop(); }
+void Spinner::showEvent(QShowEvent*) {
+  timer_.start();
+}
+void Spinner::hideEvent(QHideEvent*) {
+  timer_.stop();
+}
 
 }  // namespace vantrel

@@ -41,12 +41,13 @@ StatusPill::StatusPill(const QString& label, AppIcon icon, StatusPillTone tone, 
       tone_(tone),
       iconLabel_(new QLabel(iconGlyph(icon), this)),
       label_(new ElidedLabel(label, this)),
-      transition_(new ColorTransition(asVector(colorsForTone(theme::colors(), tone)),
-                                      [this] {
-                                        applyForeground();
-                                        update();
-                                      },
-                                      this)) {
+      transition_(new ColorTransition(
+          asVector(colorsForTone(theme::colors(), tone)),
+          [this] {
+            applyForeground();
+            update();
+          },
+          this)) {
   iconLabel_->setFont(iconFont(kIconSize));
   iconLabel_->setFixedSize(kIconSize, kIconSize);
   QFont labelFont = theme::font(theme::TextRole::label);
@@ -81,7 +82,9 @@ void StatusPill::setTone(StatusPillTone tone) {
   transition_->setTarget(asVector(colorsForTone(theme::colors(), tone)));
 }
 
-QString StatusPill::label() const { return label_->text(); }
+QString StatusPill::label() const {
+  return label_->text();
+}
 
 PillColors StatusPill::colors() const {
   const QVector<QColor>& target = transition_->target();
@@ -96,9 +99,9 @@ QSize StatusPill::sizeHint() const {
 
 QSize StatusPill::minimumSizeHint() const {
   const QMargins m = layout()->contentsMargins();
-  return {m.left() + kIconSize + layout()->spacing() + label_->minimumSizeHint().width() +
-              m.right(),
-          kHeight};
+  return {
+      m.left() + kIconSize + layout()->spacing() + label_->minimumSizeHint().width() + m.right(),
+      kHeight};
 }
 
 void StatusPill::applyForeground() {

@@ -10,14 +10,15 @@ namespace vantrel::theme {
 namespace {
 
 const char* const kShippedFonts[] = {
-    ":/assets/fonts/Inter-Regular.otf", ":/assets/fonts/Inter-Medium.otf",
-    ":/assets/fonts/Inter-SemiBold.otf", ":/assets/fonts/Inter-Bold.otf",
+    ":/assets/fonts/Inter-Regular.otf",   ":/assets/fonts/Inter-Medium.otf",
+    ":/assets/fonts/Inter-SemiBold.otf",  ":/assets/fonts/Inter-Bold.otf",
     ":/assets/fonts/Inter-ExtraBold.otf", ":/assets/fonts/MaterialIcons-Regular.ttf",
 };
 
 void loadShippedFonts() {
   static const bool loaded = [] {
-    for (const char* path : kShippedFonts) QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+    for (const char* path : kShippedFonts)
+      QFontDatabase::addApplicationFont(QString::fromLatin1(path));
     return true;
   }();
   (void)loaded;
@@ -63,9 +64,8 @@ QPushButton[kind="icon"] QLabel { color: %11; }
 QPushButton[kind="icon"]:hover { background: %8; }
 QPushButton[kind="icon"]::menu-indicator { image: none; width: 0px; }
 )")
-      .arg(css(c.primary), css(c.onPrimary), css(c.primary.darker(112)),
-           css(c.secondaryContainer), css(c.onSecondaryContainer),
-           css(c.secondaryContainer.darker(106)), css(c.outline),
+      .arg(css(c.primary), css(c.onPrimary), css(c.primary.darker(112)), css(c.secondaryContainer),
+           css(c.onSecondaryContainer), css(c.secondaryContainer.darker(106)), css(c.outline),
            css(withOpacity(c.primary, 0.08)), disabledBackground, disabledText,
            css(c.onSurfaceVariant));
 }
@@ -107,7 +107,9 @@ QColor withOpacity(const QColor& color, double opacity) {
   return result;
 }
 
-QString css(const QColor& color) { return color.name(QColor::HexArgb); }
+QString css(const QColor& color) {
+  return color.name(QColor::HexArgb);
+}
 
 QFont font(TextRole role) {
   QFont f(QString::fromLatin1(kAppFontFamily));

@@ -9,9 +9,13 @@ AppLocalization& installed() {
 }
 }  // namespace
 
-const AppLocalization& currentLocalization() { return installed(); }
+const AppLocalization& currentLocalization() {
+  return installed();
+}
 
-void installLocalization(AppLocalization localization) { installed() = std::move(localization); }
+void installLocalization(AppLocalization localization) {
+  installed() = std::move(localization);
+}
 
 QString uiTr(std::string_view key, const MessageParams& params) {
   return toQString(currentLocalization().tr(key, params));
