@@ -108,6 +108,7 @@ Task<void> NativeSerialPortHandle::cancelListening() {
 
 void NativeSerialPortHandle::write(ByteView bytes) {
   if (!opened_) throw StateError("串口未连接");
+  // Nothing to write: the library would refuse the empty (null) buffer as an argument error.
   if (bytes.empty()) return;
   const int written = sp_nonblocking_write(port_, bytes.data(), bytes.size());
   if (written < 0) throwIfOsFailure(written);
