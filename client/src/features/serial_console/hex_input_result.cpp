@@ -1,6 +1,8 @@
 #include "features/serial_console/hex_input_result.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vantrel {
 namespace {
