@@ -15,7 +15,7 @@ namespace {
 using Apply =
     std::function<void(BoardSimOptions&, std::string_view option, std::string_view value)>;
 
-struct OptionSpec {
+struct OptionDefinition {
   std::string_view name;
   // Empty for a switch without a value.
   std::string_view valueName;
@@ -101,8 +101,8 @@ std::array<double, 8> gainsValue(std::string_view option, std::string_view value
      std::string_view v) { body; }
 #define SWITCH(body) [](BoardSimOptions& o, std::string_view, std::string_view) { body; }
 
-const std::vector<OptionSpec>& optionSpecs() {
-  static const std::vector<OptionSpec> specs{
+const std::vector<OptionDefinition>& optionDefinitions() {
+  static const std::vector<OptionDefinition> definitions{
       // Where to serve the board.
       {"--stdio", "", "serve the board on standard input and output",
        SWITCH(o.endpoint = BoardSimOptions::Endpoint::stdio)},
@@ -194,7 +194,7 @@ const std::vector<OptionSpec>& optionSpecs() {
        SWITCH(o.settings.faults.calibrationLocked = true)},
       {"--help", "", "show this text", SWITCH(o.help = true)},
   };
-  return specs;
+  return definitions;
 }
 
 #undef VALUE
@@ -214,18 +214,18 @@ BoardSimOptions parseBoardSimOptions(const std::vector<std::string>& args) {
       arg = arg.substr(0, equals);
       inlineValue = true;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : optionSpecs()) {
-      if (candidate.name == arg) spec = &candidate;
+    const OptionDefinition* definition = nullptr;
+    for (const OptionDefinition& candidate : optionDefinitions()) {
+      if (candidate.name == arg) definition = &candidate;
     }
-    if (!spec) throw ArgumentError(std::string(arg), "unknown option", std::string(args[i]));
-    if (spec->valueName.empty()) {
+    if (!definition) throw ArgumentError(std::string(arg), "unknown option", std::string(args[i]));
+    if (definition->valueName.empty()) {
       if (inlineValue) throw ArgumentError(std::string(arg), "takes no value", std::string(value));
     } else if (!inlineValue) {
       if (i + 1 >= args.size()) throw ArgumentError(std::string(arg), "needs a value", "");
       value = args[++i];
     }
-    spec->apply(options, arg, value);
+    definition->apply(options, arg, value);
   }
   return options;
 }
@@ -236,11 +236,11 @@ std::string boardSimUsage() {
       "Serves a simulated line-tracking sensor board on a pseudo-terminal (printing its path), on\n"
       "standard input and output, on a file descriptor or on a device path. DURATION is a number\n"
       "with us, ms or s; BYTE and N may be written in hexadecimal (0x21).\n\n";
-  for (const OptionSpec& spec : optionSpecs()) {
-    std::string left = "  " + std::string(spec.name);
-    if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+  for (const OptionDefinition& definition : optionDefinitions()) {
+    std::string left = "  " + std::string(definition.name);
+    if (!definition.valueName.empty()) left += " " + std::string(definition.valueName);
     if (left.size() < 34) left.resize(34, ' ');
-    usage += left + " " + std::string(spec.help) + "\n";
+    usage += left + " " + std::string(definition.help) + "\n";
   }
   return usage;
 }
