@@ -1,0 +1,91 @@
+#include "board_link.h"
+
+#include <chrono>
+
+#include "cli_failure.h"
+#include "features/device_session/device_session_errors.h"
+#include "wait_until.h"
+
+namespace vantrel::cli {
+namespace {
+
+// The automatic identity query gives up after three attempts of 800 ms; this only guards
+// against a query that never starts.
+constexpr Duration kIdentityLimit = 5s;
+
+}  // namespace
+
+BoardLink::BoardLink(Scheduler& scheduler, BoardAccess& access)
+    : scheduler_(scheduler), access_(access) {
+  serial_ = std::make_shared<SerialConnectionController>(
+      access.transportFactory(), scheduler, [] { return std::chrono::system_clock::now(); });
+  session_ = std::make_shared<DeviceSessionController>(serial_, scheduler, &wallClockMs);
+}
+
+BoardLink::~BoardLink() {
+  if (closed_) return;
+  session_->dispose();
+  serial_->dispose();
+}
+
+std::int64_t BoardLink::wallClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+Task<void> BoardLink::connect() {
+  co_await serial_->connect();
+  switch (serial_->state()) {
+    case SerialConnectionState::connected:
+      co_return;
+    case SerialConnectionState::failed:
+      throw CliFailure(ExitCode::noConnection, serial_->errorMessage().value_or(""),
+                       serial_->errorUserMessage());
+    default:
+      throw CliFailure(ExitCode::noConnection,
+                       access_.noPortReason().value_or("no serial port was chosen"));
+  }
+}
+
+void BoardLink::ensureConnected() const {
+  if (serial_->state() == SerialConnectionState::connected) return;
+  if (serial_->errorMessage()) {
+    throw CliFailure(ExitCode::failed, *serial_->errorMessage(), serial_->errorUserMessage());
+  }
+  throw CliFailure(ExitCode::failed, kSerialNotConnected,
+                   UserMessage("errors.serial.disconnected"));
+}
+
+Task<std::optional<DeviceInfo>> BoardLink::settleIdentity() {
+  const auto session = session_;
+  std::vector<ChangeNotifier*> sources{serial_.get(), session_.get()};
+  auto settled = [this, session] {
+    ensureConnected();
+    return session->deviceInfoReady() ||
+           (!session->isLoadingDeviceInfo() && session->errorMessage().has_value());
+  };
+  co_await waitUntil(scheduler_, std::move(sources), settled, kIdentityLimit);
+  if (session->deviceInfoReady()) co_return *session->deviceInfo();
+  co_return std::nullopt;
+}
+
+Task<DeviceInfo> BoardLink::identify() {
+  const std::optional<DeviceInfo> info = co_await settleIdentity();
+  if (!info) {
+    throw CliFailure(ExitCode::failed, session_->errorMessage().value_or(kDeviceResponseTimeout),
+                     session_->errorUserMessage());
+  }
+  co_return *info;
+}
+
+Task<void> BoardLink::close() {
+  if (closed_) co_return;
+  closed_ = true;
+  const auto serial = serial_;
+  session_->dispose();
+  co_await serial->disconnect();
+  serial->dispose();
+}
+
+}  // namespace vantrel::cli

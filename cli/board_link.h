@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "board_access.h"
+#include "features/device_session/device_info.h"
+#include "features/device_session/device_session_controller.h"
+#include "features/serial_connection/serial_connection_controller.h"
+#include "shared/async/scheduler.h"
+#include "shared/async/task.h"
+
+namespace vantrel::cli {
+
+// The two process-wide controllers of the GUI's root, for one command: the serial link and the
+// device session over it, created on the chosen board access.
+class BoardLink {
+ public:
+  BoardLink(Scheduler& scheduler, BoardAccess& access);
+  ~BoardLink();
+  BoardLink(const BoardLink&) = delete;
+  BoardLink& operator=(const BoardLink&) = delete;
+
+  Scheduler& scheduler() const { return scheduler_; }
+  const std::shared_ptr<SerialConnectionController>& serial() const { return serial_; }
+  const std::shared_ptr<DeviceSessionController>& session() const { return session_; }
+  // The session's clock: wall-clock milliseconds since the epoch.
+  static std::int64_t wallClockMs();
+
+  // Opens the port and runs the handshake; CliFailure (noConnection) when that fails.
+  Task<void> connect();
+  // Waits until the session's automatic identity query has settled: the board's identity, or
+  // none when the query failed. CliFailure (failed) when the link goes away meanwhile.
+  Task<std::optional<DeviceInfo>> settleIdentity();
+  // As settleIdentity, but a failed query is a CliFailure (failed) with the session's error.
+  Task<DeviceInfo> identify();
+  // CliFailure (failed) with the link's error when the link is no longer connected.
+  void ensureConnected() const;
+  // Disposes the session and closes the link. Safe to call more than once.
+  Task<void> close();
+
+ private:
+  Scheduler& scheduler_;
+  BoardAccess& access_;
+  std::shared_ptr<SerialConnectionController> serial_;
+  std::shared_ptr<DeviceSessionController> session_;
+  bool closed_ = false;
+};
+
+}  // namespace vantrel::cli

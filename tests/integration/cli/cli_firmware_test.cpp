@@ -1,0 +1,112 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+#include "support/loopback_http_server.h"
+
+namespace vantrel::testing {
+namespace {
+
+using nlohmann::json;
+
+// A firmware package for the simulated board: version 2.2, a small image so that the upgrade is
+// quick.
+class CliFirmwareTest : public CliOnBoardTest {
+ protected:
+  void SetUp() override {
+    CliOnBoardTest::SetUp();
+    if (IsSkipped()) return;
+    const ProcessResult made = runProcess({VANTREL_MAKE_PACKAGE, "--output", packagePath,
+                                           "--version", "0x22", "--image-size", "2048"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+  }
+  void TearDown() override { std::remove(packagePath.c_str()); }
+
+  std::string packagePath =
+      ::testing::TempDir() + "vantrel_cli_package_" + std::to_string(getpid()) + ".bin";
+};
+
+TEST_F(CliFirmwareTest, ModeSwitchesAreConfirmedWithTheBoard) {
+  const ProcessResult entered = runOnBoard({}, {"enter-bootloader"});
+  ASSERT_EQ(entered.exitCode, 0) << entered.err;
+  EXPECT_EQ(entered.json(), json::parse(R"({"status": "success", "runMode": "bootloader"})"));
+
+  const ProcessResult exited = runOnBoard({"--start-in-bootloader"}, {"exit-bootloader"});
+  ASSERT_EQ(exited.exitCode, 0) << exited.err;
+  EXPECT_EQ(exited.json(), json::parse(R"({"status": "success", "runMode": "normal"})"));
+}
+
+TEST_F(CliFirmwareTest, LeavingTheBootloaderFromNormalModeIsRefused) {
+  const ProcessResult result = runOnBoard({}, {"exit-bootloader"});
+
+  expectFailure(result, 1, "请先进入升级模式", "errors.firmware.enterUpgradeModeFirst");
+}
+
+TEST_F(CliFirmwareTest, ForcedFlashReportsEveryStepAndConfirmsTheNewVersion) {
+  const ProcessResult result = runOnBoard({}, {"flash", packagePath, "--force"});
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<json> lines = result.jsonLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.back(), json::parse(R"({"status": "success", "softwareVersion": "2.2"})"));
+  std::vector<std::string> stages;
+  int percent = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const json& step = lines[i];
+    ASSERT_EQ(step.size(), 6u) << step;
+    for (const char* field : {"percent", "sentBytes", "totalBytes", "packetIndex", "packetCount"}) {
+      EXPECT_TRUE(step.at(field).is_number_integer()) << field;
+    }
+    EXPECT_GE(step.at("percent").get<int>(), percent);
+    percent = step.at("percent");
+    if (stages.empty() || stages.back() != step.at("stage")) stages.push_back(step.at("stage"));
+  }
+  EXPECT_EQ(stages,
+            (std::vector<std::string>{"erase", "write", "verify", "end", "startup", "complete"}));
+  EXPECT_EQ(lines[lines.size() - 2].at("percent"), 100);
+}
+
+TEST_F(CliFirmwareTest, FlashChecksTheCompatibilityDocumentFirst) {
+  struct Case {
+    const char* straightTable;
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {R"({"0x12": ["0x21", "0x22"]})", 0},
+      {R"({"0x12": ["0x21"]})", 1},
+  };
+  for (const auto& c : cases) {
+    LoopbackHttpServer server({.body = std::string(R"({"schemaVersion": 2, "productId": "0x01",
+        "new": "0x22", "compatibility": {"bow": {}, "straight": )") +
+                                       c.straightTable + "}}"});
+    const ProcessResult result =
+        runOnBoard({}, {"flash", packagePath}, {},
+                   {{"VANTREL_COMPATIBILITY_URL", server.url("/firmware-compatibility.json")}});
+
+    EXPECT_EQ(server.requests().size(), 1u);
+    if (c.exitCode == 0) {
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(result.jsonLines().back().at("status"), "success");
+    } else {
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.jsonLines().back().at("messageKey"),
+                "errors.firmware.compatibilityMismatch");
+    }
+  }
+}
+
+TEST_F(CliFirmwareTest, AnUnplugDuringTheWriteFailsTheUpgrade) {
+  const ProcessResult result =
+      runOnBoard({"--disconnect-at-stage", "write"}, {"flash", packagePath, "--force"});
+
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  const json failure = result.jsonLines().back();
+  EXPECT_EQ(failure.at("status"), "error");
+  EXPECT_EQ(failure.at("exitCode"), 1);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
