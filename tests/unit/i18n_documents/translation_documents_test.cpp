@@ -318,7 +318,7 @@ const std::map<std::string, std::set<std::string>>& keyParameters() {
 }
 
 std::filesystem::path translationDirectory() {
-  return std::filesystem::path(__FILE__).parent_path() / "../../../client/assets/translations";
+  return std::filesystem::path(VANTREL_SOURCE_DIR) / "client/assets/translations";
 }
 
 nlohmann::json readDocument(const std::string& locale) {
