@@ -17,14 +17,20 @@ function(vantrel_add_subfolder_if_present dir)
 endfunction()
 
 # One test executable per layer: every *_test.cpp under DIR, discovered by CTest before each run.
+# Usage: vantrel_add_test_suite(name dir [LAUNCHER program] libraries...); a launcher runs the
+# tests (and their discovery) through a wrapper program.
 function(vantrel_add_test_suite name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 suite "" "LAUNCHER" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${suite_UNPARSED_ARGUMENTS} GTest::gmock GTest::gtest_main)
   # Tests that read files of the source tree find it here (__FILE__ may be relative under ccache).
   target_compile_definitions(${name} PRIVATE VANTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(suite_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${suite_LAUNCHER}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
 endfunction()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "features/device_session/device_session_controller.h"
 #include "features/overview/overview_page.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/app_shell.h"
@@ -33,9 +34,13 @@ class AppShellTest : public ::testing::Test {
     testing::useLocale(AppLocale::en());
     serial = std::make_shared<SerialConnectionController>(factory, scheduler,
                                                           [] { return WallClockTime{}; });
+    // An idle session controller on the same link, for the pages that take the controller.
+    sessionController = std::make_shared<DeviceSessionController>(serial, scheduler,
+                                                                  [] { return std::int64_t{0}; });
     shell = std::make_unique<AppShell>(
         AppShellConfig{serial,
                        session,
+                       sessionController,
                        &scheduler,
                        AppLocale::en(),
                        {AppLocale::values().begin(), AppLocale::values().end()},
@@ -46,6 +51,7 @@ class AppShellTest : public ::testing::Test {
   void TearDown() override {
     shell.reset();
     testing::flushDeletes();
+    sessionController->dispose();
     serial->dispose();
   }
 
@@ -66,6 +72,7 @@ class AppShellTest : public ::testing::Test {
       std::make_shared<FakeSerialTransportFactory>(scheduler);
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<FakeDeviceSession> session = std::make_shared<FakeDeviceSession>();
+  std::shared_ptr<DeviceSessionController> sessionController;
   std::unique_ptr<AppShell> shell;
   std::vector<std::string> chosen;
 };

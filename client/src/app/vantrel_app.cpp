@@ -26,6 +26,7 @@ VantrelApp::VantrelApp(VantrelAppConfig config, QWidget* parent)
   applyLocale();
   shell_ = new AppShell(AppShellConfig{config_.serialController,
                                        config_.session,
+                                       config_.sessionController,
                                        config_.scheduler,
                                        config_.currentLocale,
                                        {AppLocale::values().begin(), AppLocale::values().end()},

@@ -14,6 +14,7 @@
 namespace vantrel {
 
 class AppShell;
+class DeviceSessionController;
 class DeviceSessionView;
 class Scheduler;
 class SerialConnectionController;
@@ -25,6 +26,7 @@ std::optional<std::string> readPackagedTranslation(std::string_view name);
 struct VantrelAppConfig {
   std::shared_ptr<SerialConnectionController> serialController;
   std::shared_ptr<DeviceSessionView> session;
+  std::shared_ptr<DeviceSessionController> sessionController;
   Scheduler* scheduler = nullptr;
   AppLocale currentLocale = AppLocale::zhCN();
   std::function<void(const AppLocale&)> onLocaleChanged;

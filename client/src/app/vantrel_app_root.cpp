@@ -18,9 +18,9 @@ VantrelAppRoot::VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions optio
                                                                  options_.sessionWallClock);
   sessionView_ = std::make_shared<DeviceSessionControllerView>(sessionController_);
   loadSavedLocale();
-  app_ =
-      new VantrelApp(VantrelAppConfig{serialController_, sessionView_, &scheduler_, currentLocale_,
-                                      [this](const AppLocale& locale) { changeLocale(locale); }});
+  app_ = new VantrelApp(
+      VantrelAppConfig{serialController_, sessionView_, sessionController_, &scheduler_,
+                       currentLocale_, [this](const AppLocale& locale) { changeLocale(locale); }});
 }
 
 VantrelAppRoot::~VantrelAppRoot() {

@@ -112,9 +112,10 @@ void AppShell::showPage() {
     pageLayout_->removeWidget(page_);
     page_->deleteLater();
   }
-  ShellPageContext context{config_.serialController,    config_.session,
-                           config_.scheduler,           [this] { openFirmwareUpgrade(); },
-                           [this] { openDownloads(); }, [this] { handleQcLogoTap(); }};
+  ShellPageContext context{config_.serialController,          config_.session,
+                           config_.sessionController,         config_.scheduler,
+                           [this] { openFirmwareUpgrade(); }, [this] { openDownloads(); },
+                           [this] { handleQcLogoTap(); }};
   page_ = createDestinationPage(wanted.selectedDestination, wanted.showFirmwareUpgrade, context);
   pageSelection_ = wanted;
   pageLayout_->addWidget(page_);

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class DeviceSessionController;
 class DeviceSessionView;
 class NavigationRail;
 class Scheduler;
@@ -24,6 +25,7 @@ class TopBar;
 struct AppShellConfig {
   std::shared_ptr<SerialConnectionController> serialController;
   std::shared_ptr<DeviceSessionView> session;
+  std::shared_ptr<DeviceSessionController> sessionController;
   Scheduler* scheduler = nullptr;
   AppLocale currentLocale = AppLocale::zhCN();
   std::vector<AppLocale> locales;

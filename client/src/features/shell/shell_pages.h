@@ -6,6 +6,7 @@
 
 namespace vantrel {
 
+class DeviceSessionController;
 class DeviceSessionView;
 class Scheduler;
 class SerialConnectionController;
@@ -14,6 +15,8 @@ class SerialConnectionController;
 struct ShellPageContext {
   std::shared_ptr<SerialConnectionController> serialController;
   std::shared_ptr<DeviceSessionView> session;
+  // The session controller itself, for the pages that poll, calibrate or send raw bytes.
+  std::shared_ptr<DeviceSessionController> sessionController;
   Scheduler* scheduler = nullptr;
   // Shows the firmware upgrade page in place of the overview.
   std::function<void()> openFirmwareUpgrade;
