@@ -2,11 +2,6 @@
 // vantrel-board-sim program holding the other end.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -18,12 +13,12 @@
 #include "features/device_session/device_session_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/serial_connection/windows_serial_transport_factory.h"
+#include "integration/board_sim_process.h"
+#include "integration/pick_port_by_name.h"
 #include "shared/async/virtual_scheduler.h"
 #include "virtual_serial/real_io_pump.h"
 #include "virtual_serial/virtual_serial_gtest.h"
 #include "virtual_serial/virtual_serial_port.h"
-
-extern char** environ;
 
 namespace vantrel::testing {
 namespace {
@@ -31,50 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::int64_t kWallEpochMs = 1'700'000'000'000;
-// Where the board program finds the device side of the port.
-constexpr int kBoardFd = 100;
-
-// vantrel-board-sim serving the device side of a port; stopping it pulls the cable.
-class BoardSimProcess {
- public:
-  BoardSimProcess(int masterFd, std::vector<std::string> options) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // A descriptor made by dup2 does not inherit close-on-exec.
-    posix_spawn_file_actions_adddup2(&actions, masterFd, kBoardFd);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args{VANTREL_BOARD_SIM, "--fd", std::to_string(kBoardFd)};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) pid_ = -1;
-  }
-  ~BoardSimProcess() { stop(); }
-  BoardSimProcess(const BoardSimProcess&) = delete;
-  BoardSimProcess& operator=(const BoardSimProcess&) = delete;
-
-  bool running() const { return pid_ > 0; }
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-Task<std::optional<SerialPortDescriptor>> pickPort(std::string name, SerialPortListing listPorts) {
-  for (const SerialPortDescriptor& port : co_await listPorts()) {
-    if (port.name == name) co_return port;
-  }
-  co_return std::nullopt;
-}
 
 class DeviceSessionOverVirtualPortTest : public ::testing::Test {
  protected:

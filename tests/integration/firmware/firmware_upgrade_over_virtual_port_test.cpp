@@ -1,12 +1,7 @@
 // The firmware upgrade end to end: the real libserialport on a virtual serial port, with the
 // vantrel-board-sim program holding the other end and vantrel-make-package writing the package.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +18,8 @@
 #include "features/firmware/firmware_upgrade_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/serial_connection/windows_serial_transport_factory.h"
+#include "integration/board_sim_process.h"
+#include "integration/pick_port_by_name.h"
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/opening_block.h"
 #include "simulator/seeded_random.h"
@@ -30,71 +27,11 @@
 #include "virtual_serial/virtual_serial_gtest.h"
 #include "virtual_serial/virtual_serial_port.h"
 
-extern char** environ;
-
 namespace vantrel::testing {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Where the board program finds the device side of the port.
-constexpr int kBoardFd = 100;
-
-// Starts a program with its output discarded; `deviceFd`, when given, becomes its descriptor
-// kBoardFd. The process id, or -1.
-pid_t spawnProgram(std::vector<std::string> args, int deviceFd = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // A descriptor made by dup2 does not inherit close-on-exec.
-  if (deviceFd >= 0) posix_spawn_file_actions_adddup2(&actions, deviceFd, kBoardFd);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (auto& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// Runs a program to its end; its exit code.
-int runProgram(std::vector<std::string> args) {
-  const pid_t pid = spawnProgram(std::move(args));
-  if (pid <= 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// vantrel-board-sim serving the device side of a port; stopping it pulls the cable.
-class BoardSimProcess {
- public:
-  BoardSimProcess(int masterFd, std::vector<std::string> options) {
-    std::vector<std::string> args{VANTREL_BOARD_SIM, "--fd", std::to_string(kBoardFd)};
-    args.insert(args.end(), options.begin(), options.end());
-    pid_ = spawnProgram(std::move(args), masterFd);
-  }
-  ~BoardSimProcess() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  BoardSimProcess(const BoardSimProcess&) = delete;
-  BoardSimProcess& operator=(const BoardSimProcess&) = delete;
-  bool running() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-Task<std::optional<SerialPortDescriptor>> pickPort(std::string name, SerialPortListing listPorts) {
-  for (const SerialPortDescriptor& port : co_await listPorts()) {
-    if (port.name == name) co_return port;
-  }
-  co_return std::nullopt;
-}
 
 // The user picks one file: read from disk when the dialog closes, as the platform picker does.
 class OneFilePicker final : public FirmwareFilePicker {

@@ -5,6 +5,7 @@
 
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/serial_connection/windows_serial_transport_factory.h"
+#include "integration/pick_port_by_name.h"
 #include "shared/async/virtual_scheduler.h"
 #include "virtual_serial/real_io_pump.h"
 #include "virtual_serial/virtual_serial_gtest.h"
@@ -18,14 +19,7 @@ using testing::VirtualSerialPeer;
 using testing::VirtualSerialPort;
 using State = SerialConnectionState;
 using namespace std::chrono_literals;
-
-// The user picks the port called `name` from the real listing.
-Task<std::optional<SerialPortDescriptor>> pickPort(std::string name, SerialPortListing listPorts) {
-  for (const SerialPortDescriptor& port : co_await listPorts()) {
-    if (port.name == name) co_return port;
-  }
-  co_return std::nullopt;
-}
+using testing::pickPort;
 
 class SerialConnectionOverVirtualPortTest : public ::testing::Test {
  protected:
