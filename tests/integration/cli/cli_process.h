@@ -48,6 +48,8 @@ struct ProcessRequest {
   std::map<std::string, std::string> environment;
   // A hung program is killed after this long; the test then fails on its exit code.
   std::chrono::seconds hangLimit{60};
+  // Ctrl-C: SIGINT this long after the start.
+  std::optional<std::chrono::milliseconds> interruptAfter;
 };
 
 // Runs a program to its end with `input` on its standard input, collecting both outputs.
@@ -85,7 +87,9 @@ inline ProcessResult runProcess(const ProcessRequest& request) {
     close(inFd);
     inFd = -1;
   }
-  const auto deadline = std::chrono::steady_clock::now() + request.hangLimit;
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + request.hangLimit;
+  bool interrupted = false;
   bool outOpen = true;
   bool errOpen = true;
   while (outOpen || errOpen) {
@@ -93,9 +97,14 @@ inline ProcessResult runProcess(const ProcessRequest& request) {
     if (outOpen) fds.push_back({out[0], POLLIN, 0});
     if (errOpen) fds.push_back({err[0], POLLIN, 0});
     if (inFd >= 0) fds.push_back({inFd, POLLOUT, 0});
-    if (std::chrono::steady_clock::now() > deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now > deadline) {
       kill(child, SIGKILL);
       break;
+    }
+    if (request.interruptAfter && !interrupted && now - started >= *request.interruptAfter) {
+      kill(child, SIGINT);
+      interrupted = true;
     }
     if (poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
     for (const auto& fd : fds) {

@@ -127,5 +127,19 @@ TEST_F(CliTest, DemoModeReachesTheBuiltInSimulatedBoard) {
             "Run mode: Normal mode\nRun time: 0 s\n");
 }
 
+TEST_F(CliTest, AnEndlessMonitorStopsOnCtrlCAsASuccess) {
+  ProcessRequest request;
+  request.argv = {VANTREL_CLI, "--demo", "--json", "monitor", "--interval", "50"};
+  request.interruptAfter = std::chrono::milliseconds(800);
+
+  const ProcessResult result = runProcess(request);
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<json> samples = result.jsonLines();
+  EXPECT_GE(samples.size(), 2u);
+  for (const json& sample : samples)
+    EXPECT_TRUE(sample.contains("offset")) << sample;
+}
+
 }  // namespace
 }  // namespace vantrel::testing
