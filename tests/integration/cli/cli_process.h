@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -48,8 +49,9 @@ struct ProcessRequest {
   std::map<std::string, std::string> environment;
   // A hung program is killed after this long; the test then fails on its exit code.
   std::chrono::seconds hangLimit{60};
-  // Ctrl-C: SIGINT this long after the start.
-  std::optional<std::chrono::milliseconds> interruptAfter;
+  // Ctrl-C: SIGINT once standard output has this many complete lines (the program is then
+  // surely past its start-up, whatever the machine's load).
+  std::optional<std::size_t> interruptAfterLines;
 };
 
 // Runs a program to its end with `input` on its standard input, collecting both outputs.
@@ -87,8 +89,7 @@ inline ProcessResult runProcess(const ProcessRequest& request) {
     close(inFd);
     inFd = -1;
   }
-  const auto started = std::chrono::steady_clock::now();
-  const auto deadline = started + request.hangLimit;
+  const auto deadline = std::chrono::steady_clock::now() + request.hangLimit;
   bool interrupted = false;
   bool outOpen = true;
   bool errOpen = true;
@@ -97,12 +98,13 @@ inline ProcessResult runProcess(const ProcessRequest& request) {
     if (outOpen) fds.push_back({out[0], POLLIN, 0});
     if (errOpen) fds.push_back({err[0], POLLIN, 0});
     if (inFd >= 0) fds.push_back({inFd, POLLOUT, 0});
-    const auto now = std::chrono::steady_clock::now();
-    if (now > deadline) {
+    if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       break;
     }
-    if (request.interruptAfter && !interrupted && now - started >= *request.interruptAfter) {
+    if (request.interruptAfterLines && !interrupted &&
+        static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\n')) >=
+            *request.interruptAfterLines) {
       kill(child, SIGINT);
       interrupted = true;
     }

@@ -130,13 +130,13 @@ TEST_F(CliTest, DemoModeReachesTheBuiltInSimulatedBoard) {
 TEST_F(CliTest, AnEndlessMonitorStopsOnCtrlCAsASuccess) {
   ProcessRequest request;
   request.argv = {VANTREL_CLI, "--demo", "--json", "monitor", "--interval", "50"};
-  request.interruptAfter = std::chrono::milliseconds(800);
+  request.interruptAfterLines = 3;
 
   const ProcessResult result = runProcess(request);
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
   const std::vector<json> samples = result.jsonLines();
-  EXPECT_GE(samples.size(), 2u);
+  EXPECT_GE(samples.size(), 3u);
   for (const json& sample : samples)
     EXPECT_TRUE(sample.contains("offset")) << sample;
 }
