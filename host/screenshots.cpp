@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -100,6 +101,21 @@ class Session {
     advance(std::chrono::seconds(2));
     shoot("3-connected-overview");
 
+    clickNamed("nav-serial");
+    settle();
+    for (const char* command : {"serial-ping-button", "serial-read-sensors-button",
+                                "serial-ping-button", "serial-read-sensors-button"}) {
+      clickNamed(command);
+      advance(std::chrono::milliseconds(200));
+    }
+    window_.findChild<QPlainTextEdit*>(QStringLiteral("serial-hex-input"))
+        ->setPlainText(QStringLiteral("AA 04 00 03 70 BB"));
+    clickNamed("serial-hex-send-button");
+    advance(std::chrono::milliseconds(200));
+    shoot("3b-serial-console");
+    clickNamed("nav-overview");
+    settle();
+
     scheduler_.spawn(root_->sessionController()->enterBootloader(), "entering the bootloader");
     advance(std::chrono::seconds(2));
     scheduler_.spawn(root_->sessionController()->queryDeviceInfoAfterRestart(), "re-reading");
@@ -108,8 +124,7 @@ class Session {
 
     clickConnect();  // disconnects
     advance(std::chrono::milliseconds(100));
-    static_cast<QAbstractButton*>(window_.findChild<QWidget*>(QStringLiteral("nav-overview")))
-        ->click();
+    clickNamed("nav-overview");
     clickConnect();
     settle();
     pick("COM3");
@@ -124,6 +139,10 @@ class Session {
   }
 
  private:
+  void clickNamed(const char* name) {
+    static_cast<QAbstractButton*>(window_.findChild<QWidget*>(QString::fromLatin1(name)))->click();
+  }
+
   void clickConnect() {
     window_.findChild<QPushButton*>(QStringLiteral("connect-button"))->click();
   }

@@ -371,6 +371,7 @@ TEST_F(SerialConnectionControllerTest, SendPingWithoutTransportDoesNothing) {
 TEST_F(SerialConnectionControllerTest, LogKeepsNewest200AndClearNotifies) {
   auto transport = connectAnswering();
   controller->clearLogs();
+  const std::uint64_t loggedBefore = controller->loggedEntryCount();
   for (int i = 0; i < 201; ++i) {
     transport->receive({static_cast<std::uint8_t>(i)});
     if (i == 199) {
@@ -382,11 +383,14 @@ TEST_F(SerialConnectionControllerTest, LogKeepsNewest200AndClearNotifies) {
   ASSERT_EQ(logs.size(), 200u);
   EXPECT_EQ(logs.front().hex, "01");
   EXPECT_EQ(logs.back().hex, "C8");
+  // The count goes on past the cap and is not reset by clearing.
+  EXPECT_EQ(controller->loggedEntryCount(), loggedBefore + 201);
 
   const auto before = notifications.size();
   controller->clearLogs();
   EXPECT_TRUE(controller->logs().empty());
   EXPECT_EQ(notifications.size(), before + 1);
+  EXPECT_EQ(controller->loggedEntryCount(), loggedBefore + 201);
 }
 
 TEST_F(SerialConnectionControllerTest, FailingByteListenerIsReportedAndOthersStillRun) {

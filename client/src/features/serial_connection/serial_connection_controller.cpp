@@ -266,6 +266,7 @@ void SerialConnectionController::removeBytesListener(BytesListenerId id) {
 
 void SerialConnectionController::addLog(SerialLogDirection direction, ByteView bytes) {
   logs_.push_back(SerialLogEntry{direction, formatSerialHex(bytes), wallClock_()});
+  ++loggedEntryCount_;
   while (logs_.size() > kMaxLogEntries)
     logs_.pop_front();
   notifyListeners();

@@ -45,6 +45,10 @@ class SerialConnectionController : public ChangeNotifier,
   const std::optional<UserMessage>& errorUserMessage() const { return errorUserMessage_; }
   // A copy of the log, oldest first.
   std::vector<SerialLogEntry> logs() const { return {logs_.begin(), logs_.end()}; }
+  // How many entries were ever logged, cleared ones included: the newest entry's serial number.
+  // Entries are copied out and two of them may be equal, so this is what tells a view that a
+  // full log moved on.
+  std::uint64_t loggedEntryCount() const { return loggedEntryCount_; }
 
   Duration pingTimeout() const { return pingTimeout_; }
   int pingAttempts() const { return pingAttempts_; }
@@ -97,6 +101,7 @@ class SerialConnectionController : public ChangeNotifier,
   int pingAttempts_ = 10;
 
   std::deque<SerialLogEntry> logs_;
+  std::uint64_t loggedEntryCount_ = 0;
   std::vector<BytesListenerEntry> bytesListeners_;
   BytesListenerId nextListenerId_ = 1;
   std::shared_ptr<SerialTransport> transport_;

@@ -1,6 +1,7 @@
 #include "features/shell/shell_pages.h"
 
 #include "features/overview/overview_page.h"
+#include "features/serial_console/serial_console_page.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
 
@@ -13,7 +14,8 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
       if (showFirmwareUpgrade) return new PlaceholderPage("firmware.title");
       return new OverviewPage(context.session, *context.scheduler, context.openFirmwareUpgrade);
     case destination::kSerial:
-      return new PlaceholderPage("serialConsole.title");
+      return new SerialConsolePage(context.serialController, context.sessionController,
+                                   *context.scheduler);
     case destination::kRealtime:
       return new PlaceholderPage("debugDashboard.title");
     case destination::kCalibration:

@@ -29,6 +29,10 @@ enum class AppIcon : char16_t {
   check = 0xe5ca,
   lock = 0xe897,
   schedule = 0xe8b5,
+  sensors = 0xe51e,
+  speed = 0xe9e4,
+  clearAll = 0xe0b8,
+  send = 0xe163,
 };
 
 // The icon font at the given pixel size.

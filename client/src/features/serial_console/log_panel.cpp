@@ -1,0 +1,93 @@
+#include "features/serial_console/log_panel.h"
+
+#include <QMetaObject>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "features/serial_console/log_row_delegate.h"
+#include "features/serial_console/serial_log_model.h"
+#include "shared/ui/theme.h"
+#include "shared/ui/ui_text.h"
+
+namespace vantrel::serial_console {
+
+namespace {
+QString listStyle() {
+  const theme::ColorScheme& c = theme::colors();
+  return QStringLiteral(
+             "QListView#serial-log-list { border: 1px solid %1; border-radius: %2px;"
+             " background: %3; padding: 4px 8px; }")
+      .arg(theme::css(c.outlineVariant))
+      .arg(theme::kTileRadius)
+      .arg(theme::css(theme::withOpacity(c.primary, 0.03)));
+}
+}  // namespace
+
+int LogPanel::listHeightFor(int windowHeight) {
+  return std::clamp(windowHeight * 2 / 5, kMinListHeight, kMaxListHeight);
+}
+
+LogPanel::LogPanel(QWidget* parent)
+    : SectionCard(QString(), QString(), new QWidget, parent),
+      model_(new SerialLogModel(this)),
+      empty_(new QLabel),
+      list_(new QListView) {
+  setObjectName(QStringLiteral("serial-log-panel"));
+  empty_->setObjectName(QStringLiteral("serial-log-empty"));
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setWordWrap(true);
+  empty_->setFixedHeight(kEmptyHeight);
+  empty_->setProperty("role", QStringLiteral("description"));
+
+  list_->setObjectName(QStringLiteral("serial-log-list"));
+  list_->setModel(model_);
+  list_->setItemDelegate(new LogRowDelegate(list_));
+  list_->setUniformItemSizes(false);
+  list_->setResizeMode(QListView::Adjust);
+  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setFocusPolicy(Qt::NoFocus);
+  list_->setStyleSheet(listStyle());
+  list_->setFixedHeight(kMinListHeight);
+
+  auto* column = new QVBoxLayout(child());
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(empty_);
+  column->addWidget(list_);
+  list_->hide();
+  retranslate();
+}
+
+void LogPanel::retranslate() {
+  setTitle(uiTr("serialConsole.log.title"));
+  empty_->setText(uiTr("serialConsole.log.empty"));
+}
+
+void LogPanel::setWindowHeight(int windowHeight) {
+  list_->setFixedHeight(listHeightFor(windowHeight));
+}
+
+void LogPanel::setEntries(const std::vector<SerialLogEntry>& entries, std::uint64_t loggedCount) {
+  const bool changed = model_->update(entries, loggedCount);
+  empty_->setVisible(entries.empty());
+  list_->setVisible(!entries.empty());
+  if (changed && !entries.empty()) jumpToNewestAfterLayout();
+}
+
+void LogPanel::jumpToNewestAfterLayout() {
+  if (jumpQueued_) return;
+  jumpQueued_ = true;
+  // Queued behind the layout work the change posted, so the end is where the new rows put it.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        jumpQueued_ = false;
+        if (list_->isVisible()) list_->scrollToBottom();
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace vantrel::serial_console

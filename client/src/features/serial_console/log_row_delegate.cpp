@@ -1,0 +1,165 @@
+#include "features/serial_console/log_row_delegate.h"
+
+#include <QAbstractItemView>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "features/serial_console/serial_log_model.h"
+#include "shared/ui/theme.h"
+
+namespace vantrel::serial_console {
+
+namespace {
+// Received rows keep one fixed green whatever the theme, so the two directions stay apart.
+const QColor kReceivedLabel(0x1B, 0x7F, 0x3A);
+const QColor kReceivedFill(0xE7, 0xF6, 0xEA);
+
+constexpr int kPaddingX = 10;
+constexpr int kPaddingY = 6;
+constexpr int kColumnGap = 10;
+constexpr int kHexFontSize = 13;
+// The widest time the row shows; all of its figures take the same width.
+const QString kTimePattern = QStringLiteral("00:00:00");
+
+QFont monospaceFont() {
+  QFont font(QStringLiteral("monospace"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPixelSize(kHexFontSize);
+  return font;
+}
+
+QFont smallBodyFont() {
+  QFont font = theme::font(theme::TextRole::body);
+  font.setPixelSize(theme::kLabelSize);
+  return font;
+}
+
+qreal digitCellWidth(const QFontMetricsF& metrics) {
+  qreal widest = 0;
+  for (char digit = '0'; digit <= '9'; ++digit)
+    widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+  return widest;
+}
+}  // namespace
+
+LogRowDelegate::RowColors LogRowDelegate::colorsFor(bool tx) {
+  const theme::ColorScheme& c = theme::colors();
+  if (tx) {
+    return {c.primary, theme::withOpacity(c.primaryContainer, 0.35),
+            theme::withOpacity(c.primary, 0.30)};
+  }
+  return {kReceivedLabel, kReceivedFill, theme::withOpacity(kReceivedLabel, 0.30)};
+}
+
+LogRowDelegate::LogRowDelegate(QAbstractItemView* view)
+    : QStyledItemDelegate(view),
+      view_(view),
+      labelFont_(theme::font(theme::TextRole::label)),
+      timeFont_(smallBodyFont()),
+      hexFont_(monospaceFont()) {
+  labelFont_.setWeight(QFont::Bold);
+}
+
+int LogRowDelegate::timeWidth() const {
+  const QFontMetricsF metrics(timeFont_);
+  const qreal cell = digitCellWidth(metrics);
+  qreal width = 0;
+  for (const QChar c : kTimePattern)
+    width += c.isDigit() ? cell : metrics.horizontalAdvance(c);
+  return static_cast<int>(std::ceil(width));
+}
+
+int LogRowDelegate::hexWidthFor(int rowWidth) const {
+  const int used = 2 * kPaddingX + kLabelColumnWidth + kColumnGap + timeWidth() + kColumnGap;
+  return std::max(rowWidth - used, QFontMetrics(hexFont_).averageCharWidth() * 2);
+}
+
+int LogRowDelegate::layoutHex(QTextLayout& layout, int width) const {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setFont(hexFont_);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal height = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  return static_cast<int>(std::ceil(height));
+}
+
+LogRowDelegate::Geometry LogRowDelegate::geometryFor(const QRect& row, int hexHeight) const {
+  const QRectF box = QRectF(row).adjusted(0.5, kRowGap + 0.5, -0.5, -kRowGap - 0.5);
+  const qreal top = row.top() + kRowGap + kPaddingY;
+  const qreal lineHeight = QFontMetricsF(timeFont_).height();
+  const qreal left = row.left() + kPaddingX;
+  const qreal timeLeft = left + kLabelColumnWidth + kColumnGap;
+  const qreal hexLeft = timeLeft + timeWidth() + kColumnGap;
+  // Label and time sit on the first line of the hex text.
+  const qreal firstLine = QFontMetricsF(hexFont_).height();
+  const qreal labelTop = top + (firstLine - lineHeight) / 2;
+  return {box, QRectF(left, labelTop, kLabelColumnWidth, lineHeight),
+          QRectF(timeLeft, labelTop, timeWidth(), lineHeight),
+          QRectF(hexLeft, top, row.right() - kPaddingX - hexLeft, hexHeight)};
+}
+
+QSize LogRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const int rowWidth =
+      view_->viewport()->width() > 0 ? view_->viewport()->width() : option.rect.width();
+  QTextLayout layout(index.data(Qt::DisplayRole).toString());
+  const int hexHeight = layoutHex(layout, hexWidthFor(rowWidth));
+  const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(timeFont_).height()));
+  const int content = std::max(hexHeight, lineHeight);
+  return {rowWidth, content + 2 * (kPaddingY + kRowGap)};
+}
+
+void LogRowDelegate::drawTime(QPainter* painter, const QString& time, const QRectF& rect) const {
+  const QFontMetricsF metrics(timeFont_);
+  const qreal cell = digitCellWidth(metrics);
+  qreal x = rect.left();
+  for (const QChar c : time) {
+    const qreal width = c.isDigit() ? cell : metrics.horizontalAdvance(c);
+    painter->drawText(QRectF(x, rect.top(), width, rect.height()), Qt::AlignCenter, QString(c));
+    x += width;
+  }
+}
+
+void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+  const bool tx =
+      index.data(SerialLogModel::directionRole).toInt() == static_cast<int>(SerialLogDirection::tx);
+  const RowColors colors = colorsFor(tx);
+  QTextLayout hex(index.data(Qt::DisplayRole).toString());
+  const Geometry geometry =
+      geometryFor(option.rect, layoutHex(hex, hexWidthFor(option.rect.width())));
+
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  QPainterPath box;
+  box.addRoundedRect(geometry.box, kRowRadius, kRowRadius);
+  painter->fillPath(box, colors.fill);
+  painter->setPen(QPen(colors.border, 1));
+  painter->drawPath(box);
+
+  painter->setFont(labelFont_);
+  painter->setPen(colors.label);
+  painter->drawText(geometry.label, Qt::AlignLeft | Qt::AlignVCenter,
+                    tx ? QStringLiteral("TX") : QStringLiteral("RX"));
+
+  painter->setFont(timeFont_);
+  painter->setPen(theme::colors().onSurfaceVariant);
+  drawTime(painter, index.data(SerialLogModel::timeRole).toString(), geometry.time);
+
+  painter->setPen(theme::colors().onSurface);
+  hex.draw(painter, geometry.hex.topLeft());
+  painter->restore();
+}
+
+}  // namespace vantrel::serial_console

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+class QTextLayout;
+
+namespace vantrel::serial_console {
+
+// Draws one log entry as a row: the direction label ("TX"/"RX") in a narrow bold column, the
+// time with fixed-width figures, then the hex text in a monospace face, wrapping when long. Sent
+// and received rows differ by colour. Rows are drawn as they scroll into view, never built ahead.
+class LogRowDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  // Space between neighbouring rows, above and below each.
+  static constexpr int kRowGap = 3;
+  static constexpr int kRowRadius = 8;
+  static constexpr int kLabelColumnWidth = 28;
+
+  struct RowColors {
+    QColor label;
+    QColor fill;
+    QColor border;
+  };
+  static RowColors colorsFor(bool tx);
+
+  // Rows take the width of `view`'s viewport.
+  explicit LogRowDelegate(QAbstractItemView* view);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  struct Geometry {
+    QRectF box;
+    QRectF label;
+    QRectF time;
+    QRectF hex;
+  };
+  Geometry geometryFor(const QRect& row, int hexHeight) const;
+  int hexWidthFor(int rowWidth) const;
+  int timeWidth() const;
+  // Lays out the hex text for the given width; returns its height.
+  int layoutHex(QTextLayout& layout, int width) const;
+  void drawTime(QPainter* painter, const QString& time, const QRectF& rect) const;
+
+  QAbstractItemView* view_;
+  QFont labelFont_;
+  QFont timeFont_;
+  QFont hexFont_;
+};
+
+}  // namespace vantrel::serial_console
