@@ -61,7 +61,17 @@ class ScreenshotTransportFactory final : public SerialTransportFactory {
   VirtualScheduler& scheduler_;
   SerialPortPicker picker_;
   std::shared_ptr<sim::SimulatedBoard> board_ =
-      std::make_shared<sim::SimulatedBoard>(scheduler_, sim::BoardSettings{});
+      std::make_shared<sim::SimulatedBoard>(scheduler_, boardSettings());
+
+  // A QC record with an entry in every status.
+  static sim::BoardSettings boardSettings() {
+    sim::BoardSettings settings;
+    settings.qc.overexposureMask = 0x05;
+    settings.qc.entries[4] = sim::QcEntryState::corrupt;
+    settings.qc.entries[5] = sim::QcEntryState::unavailable;
+    settings.qc.entries[6] = sim::QcEntryState::empty;
+    return settings;
+  }
   std::shared_ptr<sim::SimulatedBoard> silentBoard_;
 };
 
@@ -113,6 +123,17 @@ class Session {
     clickNamed("serial-hex-send-button");
     advance(std::chrono::milliseconds(200));
     shoot("3b-serial-console");
+    clickNamed("nav-overview");
+    settle();
+
+    clickNamed("nav-about");
+    settle();
+    shoot("3c-about");
+    for (int tap = 0; tap < 10; ++tap)
+      clickNamed("about-logo");
+    clickNamed("nav-qcInfo");
+    advance(std::chrono::seconds(1));
+    shoot("3d-qc-info");
     clickNamed("nav-overview");
     settle();
 

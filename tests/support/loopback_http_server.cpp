@@ -45,6 +45,8 @@ LoopbackHttpServer::LoopbackHttpServer(Response response) : response_(std::move(
 LoopbackHttpServer::~LoopbackHttpServer() {
   stopping_ = true;
   thread_.join();
+  for (std::thread& worker : workers_)
+    worker.join();
   for (int connection : heldConnections_)
     ::close(connection);
   ::close(listener_);
@@ -64,7 +66,9 @@ void LoopbackHttpServer::serve() {
     pollfd waiting{listener_, POLLIN, 0};
     if (::poll(&waiting, 1, kPollMs) <= 0) continue;
     const int connection = ::accept(listener_, nullptr, nullptr);
-    if (connection >= 0) answer(connection);
+    // One thread a connection: a browser opens spare connections that may never carry a
+    // request, and they must not hold up the others.
+    if (connection >= 0) workers_.emplace_back([this, connection] { answer(connection); });
   }
 }
 
@@ -78,18 +82,23 @@ void LoopbackHttpServer::answer(int connection) {
     if (n <= 0) break;
     head.append(buffer, static_cast<std::size_t>(n));
   }
+  if (head.empty()) {
+    // Closed (or the server stopped) before a request came.
+    ::close(connection);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(head.substr(0, head.find("\r\n\r\n")));
-  }
-  if (response_.neverAnswer) {
-    heldConnections_.push_back(connection);
-    return;
+    if (response_.neverAnswer) {
+      heldConnections_.push_back(connection);
+      return;
+    }
   }
   sendAll(connection, "HTTP/1.1 " + std::to_string(response_.status) + " " + response_.reason +
-                          "\r\nContent-Type: application/json\r\nContent-Length: " +
-                          std::to_string(response_.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                          response_.body);
+                          "\r\nContent-Type: " + response_.contentType +
+                          "\r\nContent-Length: " + std::to_string(response_.body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + response_.body);
   ::close(connection);
 }
 

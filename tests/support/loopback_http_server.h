@@ -11,7 +11,7 @@ namespace vantrel::testing {
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests of the real HTTP client: it answers every request
 // with one scripted response (or holds the connection open without answering) and records the
-// request heads. Plain sockets on its own thread, so it needs no event loop.
+// request heads. Plain sockets on its own threads (one a connection), so it needs no event loop.
 class LoopbackHttpServer {
  public:
   struct Response {
@@ -20,6 +20,7 @@ class LoopbackHttpServer {
     std::string body;
     // Accept the request, then never answer until the server stops.
     bool neverAnswer = false;
+    std::string contentType = "application/json";
   };
 
   explicit LoopbackHttpServer(Response response);
@@ -43,8 +44,9 @@ class LoopbackHttpServer {
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
-  std::vector<int> heldConnections_;
+  std::vector<int> heldConnections_;  // guarded by mutex_
   std::thread thread_;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace vantrel::testing

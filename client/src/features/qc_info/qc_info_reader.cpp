@@ -46,7 +46,8 @@ Task<void> QcInfoReader::runRefresh(std::shared_ptr<QcInfoReader> /*keepAlive*/)
       if (disposed_) co_return;
       std::string text = decodeQcReply(type, reply.payload(), translate_);
       // Decoding succeeded, so the status byte is one of the four known values.
-      entries_.push_back({type, static_cast<QcStatus>(reply.payload()[1]), std::move(text)});
+      entries_.push_back(
+          {type, static_cast<QcStatus>(reply.payload()[1]), std::move(text), reply.payload()});
       safeNotifyListeners();
     }
   } catch (...) {

@@ -10,6 +10,7 @@
 #include "features/qc_info/qc_reply_decoder.h"
 #include "i18n/user_message.h"
 #include "shared/async/task.h"
+#include "shared/bytes.h"
 #include "shared/change_notifier.h"
 
 namespace vantrel {
@@ -20,6 +21,8 @@ struct QcInfoEntry {
   QcStatus status;
   // The display text in the language of the reader's `translate`.
   std::string text;
+  // The reply payload it was decoded from, so that a view can show it again in another language.
+  Bytes payload;
 
   friend bool operator==(const QcInfoEntry&, const QcInfoEntry&) = default;
 };

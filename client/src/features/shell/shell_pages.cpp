@@ -1,6 +1,9 @@
 #include "features/shell/shell_pages.h"
 
+#include "features/about/about_page.h"
+#include "features/download/embedded_download_page.h"
 #include "features/overview/overview_page.h"
+#include "features/qc_info/qc_info_page.h"
 #include "features/serial_console/serial_console_page.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
@@ -23,11 +26,11 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
     case destination::kSimulation:
       return new PlaceholderPage("simulation.title");
     case destination::kAbout:
-      return new PlaceholderPage("nav.about", context.qcLogoTap);
+      return new AboutPage(context.qcLogoTap);
     case destination::kDownload:
-      return new PlaceholderPage("nav.download");
+      return new EmbeddedDownloadPage(*context.scheduler);
     case destination::kQcInfo:
-      return new PlaceholderPage("qcInfo.title");
+      return new QcInfoPage(context.sessionController, *context.scheduler);
     default:
       return new PlaceholderPage("nav.overview");
   }

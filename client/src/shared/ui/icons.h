@@ -33,6 +33,11 @@ enum class AppIcon : char16_t {
   speed = 0xe9e4,
   clearAll = 0xe0b8,
   send = 0xe163,
+  business = 0xe0af,
+  globe = 0xe80b,
+  code = 0xe86f,
+  openInNew = 0xe89e,
+  cloudOff = 0xe2c1,
 };
 
 // The icon font at the given pixel size.
