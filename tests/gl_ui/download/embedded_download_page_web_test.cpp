@@ -61,8 +61,9 @@ const char* const kDownloadSite = R"HTML(<!doctype html>
 </body></html>)HTML";
 
 // Waits for the web engine (real processes, real I/O) until `done` holds; false after the wall
-// limit. Nothing is measured.
-bool waitFor(const std::function<bool()>& done, int limitMs = 30000) {
+// limit, which is generous because the engine starts slowly on a busy machine. Nothing is
+// measured.
+bool waitFor(const std::function<bool()>& done, int limitMs = 120000) {
   QElapsedTimer waited;
   waited.start();
   while (!done()) {
