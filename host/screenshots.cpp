@@ -134,6 +134,15 @@ class Session {
     clickNamed("nav-qcInfo");
     advance(std::chrono::seconds(1));
     shoot("3d-qc-info");
+
+    // The simulation page while polling; its 3D view draws only where OpenGL works (run the tool
+    // under tests/support/run-with-display with QT_QPA_PLATFORM=xcb for that).
+    clickNamed("nav-simulation");
+    settle();
+    root_->sessionController()->startSensorPolling();
+    advance(std::chrono::milliseconds(1500));
+    shoot("3e-simulation");
+    root_->sessionController()->stopSensorPolling();
     clickNamed("nav-overview");
     settle();
 

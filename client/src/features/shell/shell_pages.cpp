@@ -7,6 +7,7 @@
 #include "features/serial_console/serial_console_page.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
+#include "features/simulation/simulation_page.h"
 
 namespace vantrel {
 
@@ -24,7 +25,7 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
     case destination::kCalibration:
       return new PlaceholderPage("calibration.title");
     case destination::kSimulation:
-      return new PlaceholderPage("simulation.title");
+      return new SimulationPage(context.sessionController, context.openDownloads);
     case destination::kAbout:
       return new AboutPage(context.qcLogoTap);
     case destination::kDownload:

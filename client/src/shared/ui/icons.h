@@ -38,6 +38,10 @@ enum class AppIcon : char16_t {
   code = 0xe86f,
   openInNew = 0xe89e,
   cloudOff = 0xe2c1,
+  playArrow = 0xe037,
+  pause = 0xe034,
+  threeDRotation = 0xe84d,
+  cropFree = 0xe3c2,
 };
 
 // The icon font at the given pixel size.

@@ -1,0 +1,103 @@
+#include "features/simulation/simulation_page.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QScrollArea>
+
+#include "features/device_session/device_session_controller.h"
+#include "features/simulation/simulation_polling_controls.h"
+#include "features/simulation/simulation_side_panel.h"
+#include "features/simulation/simulation_viewport_card.h"
+#include "shared/ui/page_header.h"
+#include "shared/ui/theme.h"
+#include "shared/ui/ui_text.h"
+
+namespace vantrel {
+
+namespace {
+
+// Puts its two children side by side from the given width on, the first above the second below.
+class SimulationBody : public QWidget {
+ public:
+  explicit SimulationBody(QBoxLayout* layout) { setLayout(layout); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    auto* row = static_cast<QBoxLayout*>(layout());
+    const bool wide = width() >= SimulationPage::kSideBySideMinWidth;
+    row->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Top-aligned side by side; full width one above the other.
+    for (int i = 0; i < row->count(); ++i) {
+      row->setAlignment(row->itemAt(i)->widget(), wide ? Qt::AlignTop : Qt::Alignment());
+    }
+  }
+};
+
+}  // namespace
+
+SimulationPage::SimulationPage(std::shared_ptr<DeviceSessionController> session,
+                               std::function<void()> onOpenDownloads, QWidget* parent)
+    : QWidget(parent),
+      session_(std::move(session)),
+      controls_(new SimulationPollingControls(session_)),
+      body_(new QBoxLayout(QBoxLayout::TopToBottom)),
+      viewportCard_(new SimulationViewportCard(std::move(onOpenDownloads))),
+      sidePanel_(new SimulationSidePanel([this](SimulationValueMode mode) {
+        valueMode_ = mode;
+        refresh();
+      })) {
+  setObjectName(QStringLiteral("simulation-page"));
+  header_ = new PageHeader(QString(), QString(), controls_);
+  body_->setContentsMargins(0, 0, 0, 0);
+  body_->setSpacing(theme::kSpaceL);
+  body_->addWidget(viewportCard_, 3);
+  body_->addWidget(sidePanel_, 2);
+
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
+  column->setSpacing(theme::kSpaceXl - 4);
+  column->addWidget(header_);
+  column->addWidget(new SimulationBody(body_));
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+
+  subscription_ = session_->subscribe([this] { refresh(); });
+  refresh();
+}
+
+SimulationPage::~SimulationPage() {
+  // No notification may reach a page that is going away.
+  subscription_.cancel();
+}
+
+bool SimulationPage::sideBySide() const {
+  return body_->direction() == QBoxLayout::LeftToRight;
+}
+
+void SimulationPage::refresh() {
+  header_->setTitle(uiTr("simulation.title"));
+  header_->setSubtitle(uiTr("simulation.subtitle"));
+  controls_->refresh();
+
+  const bool connected = session_->isConnected();
+  const SimulationPageValues values =
+      simulationPageValues(session_->sensorSample(), valueMode_, session_->deviceInfo(), connected);
+  viewportCard_->refresh(
+      {values.lateralCarOffset, values.boardType, values.hardwareVersion, values.connected});
+  sidePanel_->refresh(values, valueMode_);
+}
+
+void SimulationPage::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) refresh();
+  QWidget::changeEvent(event);
+}
+
+}  // namespace vantrel

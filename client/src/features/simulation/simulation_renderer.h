@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QMatrix4x4>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "features/simulation/board_model_placement.h"
+#include "features/simulation/scene_vector.h"
+
+namespace vantrel {
+
+class SceneObject;
+
+// The GL surface of the simulation view: a pale floor, a long black line along z and the board
+// model standing over it. It is made for one size; the scene is built once its GL surface exists
+// (setupScene) and from then on only the car's x position and the camera change.
+class SimulationRenderer : public QOpenGLWidget, protected QOpenGLFunctions {
+  Q_OBJECT
+
+ public:
+  // `modelRoot` holds "assets/models/<name>.mtl" and ".obj" (":/" for the packaged ones).
+  // Throws StateError when this system cannot draw with OpenGL at all.
+  SimulationRenderer(QString modelRoot, QString modelName, QSize size, QWidget* parent = nullptr);
+  ~SimulationRenderer() override;
+
+  QSize createdSize() const { return createdSize_; }
+  bool isReady() const { return ready_; }
+  bool hasScene() const { return sceneBuilt_; }
+  bool hasCarModel() const { return placement_.has_value(); }
+  double carOffset() const { return carOffset_; }
+
+  void setCamera(SceneVector position, SceneVector up);
+  void setCarOffset(double x);
+
+ signals:
+  // The GL surface exists and the scene setup has run.
+  void ready();
+  // The scene could not be built; the text says why.
+  void sceneFailed(const QString& error);
+
+ protected:
+  void initializeGL() override;
+  void paintGL() override;
+
+ private:
+  void setupScene();
+  void drawObject(SceneObject& object, const QMatrix4x4& viewProjection, const QMatrix4x4& model);
+  QMatrix4x4 carMatrix() const;
+  void releaseGl();
+
+  QString modelRoot_;
+  QString modelName_;
+  QSize createdSize_;
+  bool ready_ = false;
+  bool sceneBuilt_ = false;
+  QColor clearColor_ = Qt::white;
+  SceneVector cameraPosition_;
+  SceneVector cameraUp_{0.0, 1.0, 0.0};
+  double carOffset_ = 0.0;
+  std::optional<BoardModelPlacement> placement_;
+
+  std::unique_ptr<QOpenGLShaderProgram> program_;
+  std::vector<std::unique_ptr<SceneObject>> groundObjects_;
+  std::vector<std::unique_ptr<SceneObject>> carObjects_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,161 @@
+#include "features/simulation/simulation_side_panel.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "features/simulation/simulation_bar_chart.h"
+#include "shared/ui/flow_layout.h"
+#include "shared/ui/section_card.h"
+#include "shared/ui/sensor_channel_tile.h"
+#include "shared/ui/theme.h"
+#include "shared/ui/ui_text.h"
+
+namespace vantrel {
+
+namespace {
+
+const QString kNoValue = QStringLiteral("--");
+
+QWidget* tileRow(std::array<SensorChannelTile*, 8>& tiles, const char* namePrefix) {
+  auto* row = new QWidget;
+  auto* flow = new FlowLayout(row, theme::kSpaceS, theme::kSpaceS);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (int channel = 1; channel <= 8; ++channel) {
+    auto* tile = new SensorChannelTile(channel, false, QString());
+    tile->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(namePrefix)).arg(channel));
+    tiles[static_cast<std::size_t>(channel - 1)] = tile;
+    flow->addWidget(tile);
+  }
+  return row;
+}
+
+QString segmentStyle() {
+  const theme::ColorScheme& c = theme::colors();
+  return QStringLiteral(
+             "QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+             "padding: 6px 14px; min-height: 20px; }"
+             "QPushButton:checked { background: %3; color: %4; }"
+             "QPushButton#simulation-bars-analog { border-top-left-radius: 16px; "
+             "border-bottom-left-radius: 16px; border-right: none; }"
+             "QPushButton#simulation-bars-normalized { border-top-right-radius: 16px; "
+             "border-bottom-right-radius: 16px; }")
+      .arg(theme::css(c.onSurface), theme::css(c.outline), theme::css(c.secondaryContainer),
+           theme::css(c.onSecondaryContainer));
+}
+
+}  // namespace
+
+MetricValue::MetricValue(QWidget* parent)
+    : QWidget(parent), label_(new QLabel), value_(new QLabel) {
+  QFont labelFont = theme::font(theme::TextRole::body);
+  labelFont.setWeight(QFont::Medium);
+  label_->setFont(labelFont);
+  label_->setProperty("role", "description");
+  QFont valueFont = theme::font(theme::TextRole::value);
+  valueFont.setWeight(QFont::ExtraBold);
+  value_->setFont(valueFont);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(theme::kSpaceXs);
+  column->addWidget(label_);
+  column->addWidget(value_);
+}
+
+void MetricValue::set(const QString& label, const QString& value) {
+  label_->setText(label);
+  value_->setText(value);
+}
+
+SimulationSidePanel::SimulationSidePanel(std::function<void(SimulationValueMode)> onModeChosen,
+                                         QWidget* parent)
+    : QWidget(parent),
+      onModeChosen_(std::move(onModeChosen)),
+      rawOffset_(new MetricValue),
+      barsTitle_(new QLabel),
+      analogSegment_(new QPushButton),
+      normalSegment_(new QPushButton),
+      chart_(new SimulationBarChart) {
+  setObjectName(QStringLiteral("simulation-side-panel"));
+  rawOffset_->setObjectName(QStringLiteral("simulation-raw-offset"));
+  metricsCard_ = new SectionCard(QString(), QString(), rawOffset_);
+  metricsCard_->setObjectName(QStringLiteral("simulation-metrics-card"));
+  metricsCard_->subtitleLabel()->setObjectName(QStringLiteral("simulation-metrics-waiting"));
+
+  digitalCard_ = new SectionCard(QString(), QString(), tileRow(digitalTiles_, "simulation-light-"));
+  digitalCard_->setObjectName(QStringLiteral("simulation-digital-card"));
+
+  // The bars card puts its selector on the title's line, so it draws its own title.
+  barsTitle_->setFont(theme::font(theme::TextRole::cardTitle));
+  barsTitle_->setWordWrap(true);
+  analogSegment_->setObjectName(QStringLiteral("simulation-bars-analog"));
+  normalSegment_->setObjectName(QStringLiteral("simulation-bars-normalized"));
+  auto* segments = new QWidget;
+  segments->setStyleSheet(segmentStyle());
+  auto* segmentRow = new QHBoxLayout(segments);
+  segmentRow->setContentsMargins(0, 0, 0, 0);
+  segmentRow->setSpacing(0);
+  auto* group = new QButtonGroup(segments);
+  group->setExclusive(true);
+  for (QPushButton* segment : {analogSegment_, normalSegment_}) {
+    segment->setCheckable(true);
+    segment->setCursor(Qt::PointingHandCursor);
+    segment->setFont(theme::font(theme::TextRole::label));
+    group->addButton(segment);
+    segmentRow->addWidget(segment);
+  }
+  connect(analogSegment_, &QPushButton::clicked, this,
+          [this] { onModeChosen_(SimulationValueMode::analog); });
+  connect(normalSegment_, &QPushButton::clicked, this,
+          [this] { onModeChosen_(SimulationValueMode::normal); });
+
+  auto* barsContent = new QWidget;
+  auto* barsColumn = new QVBoxLayout(barsContent);
+  barsColumn->setContentsMargins(0, 0, 0, 0);
+  barsColumn->setSpacing(theme::kSpaceM);
+  auto* titleLine = new QHBoxLayout;
+  titleLine->setSpacing(theme::kSpaceS);
+  titleLine->addWidget(barsTitle_, 1);
+  titleLine->addWidget(segments, 0, Qt::AlignRight | Qt::AlignVCenter);
+  barsColumn->addLayout(titleLine);
+  barsColumn->addWidget(chart_);
+  barsColumn->addWidget(tileRow(valueTiles_, "simulation-value-"));
+  barsCard_ = new SectionCard(QString(), QString(), barsContent);
+  barsCard_->setObjectName(QStringLiteral("simulation-bars-card"));
+  barsCard_->titleLabel()->hide();
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(theme::kSpaceL);
+  column->addWidget(metricsCard_);
+  column->addWidget(digitalCard_);
+  column->addWidget(barsCard_);
+}
+
+void SimulationSidePanel::refresh(const SimulationPageValues& values, SimulationValueMode mode) {
+  metricsCard_->setTitle(uiTr("simulation.metrics.title"));
+  metricsCard_->setSubtitle(values.hasSample ? QString() : uiTr("simulation.metrics.waiting"));
+  rawOffset_->set(uiTr("simulation.metrics.rawOffset"),
+                  values.rawOffset ? QString::number(*values.rawOffset) : kNoValue);
+
+  digitalCard_->setTitle(uiTr("simulation.digital.title"));
+  for (std::size_t i = 0; i < digitalTiles_.size(); ++i) {
+    const bool on = values.digital[i];
+    digitalTiles_[i]->setActive(on);
+    digitalTiles_[i]->setLabel(uiTr(on ? "simulation.digital.on" : "simulation.digital.off"));
+  }
+
+  barsTitle_->setText(uiTr("simulation.bars.title"));
+  analogSegment_->setText(uiTr("simulation.bars.analog"));
+  normalSegment_->setText(uiTr("simulation.bars.normalized"));
+  analogSegment_->setChecked(mode == SimulationValueMode::analog);
+  normalSegment_->setChecked(mode == SimulationValueMode::normal);
+  chart_->setValues(values.channelValues);
+  for (std::size_t i = 0; i < valueTiles_.size(); ++i) {
+    valueTiles_[i]->setLabel(uiTr("simulation.bars.value"));
+    valueTiles_[i]->setValue(QString::number(values.channelValues[i]));
+  }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "features/simulation/simulation_values.h"
+
+class QPushButton;
+
+namespace vantrel {
+
+class SectionCard;
+class SensorChannelTile;
+class SimulationBarChart;
+
+// A label over a large value.
+class MetricValue : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MetricValue(QWidget* parent = nullptr);
+  void set(const QString& label, const QString& value);
+  QLabel* labelWidget() const { return label_; }
+  QLabel* valueWidget() const { return value_; }
+
+ private:
+  QLabel* label_;
+  QLabel* value_;
+};
+
+// The column beside the 3D view: the raw offset, the eight digital lights, and the channel
+// values as bars and tiles with the analog/normalized selector.
+class SimulationSidePanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SimulationSidePanel(std::function<void(SimulationValueMode)> onModeChosen,
+                               QWidget* parent = nullptr);
+
+  void refresh(const SimulationPageValues& values, SimulationValueMode mode);
+
+ private:
+  std::function<void(SimulationValueMode)> onModeChosen_;
+  SectionCard* metricsCard_;
+  MetricValue* rawOffset_;
+  SectionCard* digitalCard_;
+  std::array<SensorChannelTile*, 8> digitalTiles_{};
+  SectionCard* barsCard_;
+  QLabel* barsTitle_;
+  QPushButton* analogSegment_;
+  QPushButton* normalSegment_;
+  SimulationBarChart* chart_;
+  std::array<SensorChannelTile*, 8> valueTiles_{};
+};
+
+}  // namespace vantrel

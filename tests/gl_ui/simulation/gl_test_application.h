@@ -1,0 +1,42 @@
+#pragma once
+
+// The application object of the OpenGL tests: the X platform (a real or private X display), so
+// that OpenGL widgets get a context.
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+
+#include "app/vantrel_app.h"
+#include "i18n/app_locale.h"
+#include "i18n/app_localization.h"
+#include "shared/ui/theme.h"
+#include "shared/ui/ui_text.h"
+
+namespace vantrel::testing {
+
+inline QApplication& glApplication() {
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  static QApplication* application = [] {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "vantrel_gl_ui_tests";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);
+    theme::apply(*app);
+    return app;
+  }();
+  return *application;
+}
+
+inline void useGlLocale(const AppLocale& locale) {
+  glApplication();
+  installLocalization(AppLocalization::load(&readPackagedTranslation, locale));
+}
+
+// Runs the event loop until `done` holds (drawing needs the real loop), at most five seconds.
+inline bool waitFor(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, 5000);
+}
+
+}  // namespace vantrel::testing

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "features/simulation/simulation_page.h"
+#include "features/simulation/simulation_renderer.h"
+#include "features/simulation/simulation_viewport_3d.h"
+#include "features/simulation/simulation_viewport_card.h"
+#include "gl_ui/simulation/gl_test_application.h"
+#include "ui/simulation/simulated_board_session.h"
+
+namespace vantrel {
+namespace {
+
+struct PixelStats {
+  int count = 0;
+  double meanX = 0.0;
+};
+
+// Pixels of the board's green solder mask.
+bool isBoardGreen(QRgb pixel) {
+  return qGreen(pixel) > qRed(pixel) + 30 && qGreen(pixel) > qBlue(pixel) + 15;
+}
+// Pixels of the black line.
+bool isLineBlack(QRgb pixel) {
+  return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
+}
+
+PixelStats statsOf(const QImage& image, bool (*match)(QRgb), int rows) {
+  PixelStats stats;
+  double sumX = 0.0;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (!match(image.pixel(x, y))) continue;
+      ++stats.count;
+      sumX += x;
+    }
+  }
+  if (stats.count > 0) stats.meanX = sumX / stats.count;
+  return stats;
+}
+
+class SimulationViewportGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::useGlLocale(AppLocale::en()); }
+  void TearDown() override {
+    view.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void make(SimulationViewportParameters parameters, const QString& modelRoot = {}) {
+    view = std::make_unique<SimulationViewport3d>(parameters);
+    if (!modelRoot.isEmpty()) view->setModelRoot(modelRoot);
+    view->resize(640, 420);
+    view->show();
+  }
+  bool waitUntilReady() {
+    return testing::waitFor([this] { return view->isRendererReady() || view->error(); });
+  }
+  QImage frame() const { return view->renderer()->grabFramebuffer(); }
+  QString message() const {
+    auto* label = view->findChild<QLabel*>(QStringLiteral("simulation-viewport-message"));
+    return label && label->isVisible() ? label->text() : QString();
+  }
+
+  const SimulationViewportParameters straight{0.0, DeviceBoardType::straight, 66, true};
+  std::unique_ptr<SimulationViewport3d> view;
+};
+
+TEST_F(SimulationViewportGlTest, DrawsTheSceneAndMovesOnlyTheCarWithTheOffset) {
+  make(straight);
+  ASSERT_TRUE(waitUntilReady());
+  ASSERT_FALSE(view->error()) << view->error()->toStdString();
+  SimulationRenderer* renderer = view->renderer();
+  ASSERT_TRUE(renderer->hasCarModel());
+  EXPECT_EQ(message(), QString());
+
+  // From the starting view the scene's grey shows beyond the far end of the floor.
+  const QImage start = frame();
+  const auto isBackground = [](QRgb pixel) { return pixel == qRgb(0xB9, 0xBA, 0xB7); };
+  EXPECT_GT(statsOf(start, isBackground, 5).count, 0);
+
+  view->topView();
+  const QImage centred = frame();
+  const PixelStats boardCentred = statsOf(centred, isBoardGreen, centred.height());
+  const PixelStats lineCentred = statsOf(centred, isLineBlack, 40);
+  ASSERT_GT(boardCentred.count, 1000);
+  ASSERT_GT(lineCentred.count, 100);
+  EXPECT_NEAR(boardCentred.meanX, centred.width() / 2.0, 6.0);
+  EXPECT_NEAR(lineCentred.meanX, centred.width() / 2.0, 3.0);
+
+  // A line seen far to the right (+511) puts the car 1.2 units to the left.
+  view->setParameters({-1.2, DeviceBoardType::straight, 66, true});
+  const QImage moved = frame();
+  const PixelStats boardMoved = statsOf(moved, isBoardGreen, moved.height());
+  const PixelStats lineMoved = statsOf(moved, isLineBlack, 40);
+  EXPECT_LT(boardMoved.meanX, boardCentred.meanX - 100);
+  EXPECT_NEAR(lineMoved.meanX, lineCentred.meanX, 1.0);
+  EXPECT_EQ(lineMoved.count, lineCentred.count);
+  // The scene was not rebuilt for it.
+  EXPECT_EQ(view->renderer(), renderer);
+
+  view->setParameters({1.2, DeviceBoardType::straight, 66, true});
+  EXPECT_GT(statsOf(frame(), isBoardGreen, moved.height()).meanX, boardCentred.meanX + 100);
+}
+
+TEST_F(SimulationViewportGlTest, BothBoardTypesHaveAModel) {
+  for (const auto type : {DeviceBoardType::straight, DeviceBoardType::curved}) {
+    make({0.0, type, 40, true});
+    ASSERT_TRUE(waitUntilReady());
+    EXPECT_FALSE(view->error().has_value());
+    EXPECT_TRUE(view->renderer()->hasCarModel());
+    view->topView();
+    EXPECT_GT(statsOf(frame(), isBoardGreen, 420).count, 1000);
+  }
+}
+
+TEST_F(SimulationViewportGlTest, UnusableModelFilesShowWhatFailed) {
+  const struct {
+    const char* material;  // null: no file
+    const char* mesh;
+    const char* error;
+  } cases[] = {
+      {nullptr, nullptr, "PCB material load failed"},
+      {"# nothing\n", "", "PCB material load failed"},
+      {"newmtl m\nKd 1 0 0\n", nullptr, "PCB model load failed"},
+      {"newmtl m\nKd 1 0 0\n", "v 0 0 0\n", "PCB model load failed"},
+      {"newmtl m\nKd 1 0 0\n", "v 0 -1 0\nv 0 1 0\nv 0 1 1\nf 1 2 3\n",
+       "PCB model has invalid dimensions"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("assets/models"));
+    const QString base = root.path() + QStringLiteral("/assets/models/3D_PCB1_2026-11-10");
+    for (const auto& [suffix, text] : {std::pair{".mtl", c.material}, std::pair{".obj", c.mesh}}) {
+      if (!text) continue;
+      QFile file(base + QLatin1String(suffix));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    }
+    make(straight, root.path() + QLatin1Char('/'));
+    ASSERT_TRUE(waitUntilReady());
+    ASSERT_TRUE(view->error().has_value());
+    EXPECT_EQ(message(), uiTr("simulation.viewport.loadFailure", {{"error", c.error}}));
+    EXPECT_FALSE(view->renderer()->isVisible());
+    // The camera controls stay.
+    EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("simulation-angle-readout"))->isVisible());
+  }
+}
+
+TEST_F(SimulationViewportGlTest, AResizeBuildsANewRendererAndKeepsTheAngles) {
+  make(straight);
+  ASSERT_TRUE(waitUntilReady());
+  QPointer<SimulationRenderer> first = view->renderer();
+  view->topView();
+  view->resize(800, 420);
+  QCoreApplication::processEvents();
+  ASSERT_NE(view->renderer(), nullptr);
+  EXPECT_NE(view->renderer(), first.data());
+  EXPECT_EQ(view->renderer()->createdSize(), QSize(798, 418));
+  ASSERT_TRUE(waitUntilReady());
+  EXPECT_TRUE(testing::waitFor([&] { return first.isNull(); }));
+  EXPECT_EQ(view->angleReadout(), QStringLiteral("Yaw 0.0° · Pitch 90.0°"));
+  EXPECT_EQ(frame().size(), QSize(798, 418) * view->devicePixelRatio());
+}
+
+TEST_F(SimulationViewportGlTest, AnotherBoardOnThePageBringsANewViewWithItsOwnModel) {
+  VirtualScheduler scheduler;
+  testing::SimulatedBoardSession board(scheduler);
+  board.plug(testing::steadyBoard(DeviceBoardType::straight));
+  auto page = std::make_unique<SimulationPage>(board.session, [] {});
+  page->resize(1280, 1000);
+  page->show();
+  board.connect();
+  SimulationViewport3d* first = page->viewportCard()->viewport();
+  ASSERT_TRUE(testing::waitFor([&] { return first->isRendererReady(); }));
+  first->topView();
+
+  board.disconnect();
+  board.plug(testing::steadyBoard(DeviceBoardType::curved));
+  board.connect();
+  SimulationViewport3d* second = page->viewportCard()->viewport();
+  ASSERT_TRUE(testing::waitFor([&] { return second->isRendererReady(); }));
+  EXPECT_EQ(second->modelName(), "3D_PCB1_2026-11-11");
+  EXPECT_TRUE(second->renderer()->hasCarModel());
+  EXPECT_EQ(second->angleReadout(), QStringLiteral("Yaw 45.0° · Pitch 30.0°"));
+  page.reset();
+}
+
+}  // namespace
+}  // namespace vantrel
