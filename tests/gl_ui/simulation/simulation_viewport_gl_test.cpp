@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "features/simulation/simulation_page.h"
@@ -35,7 +36,7 @@ bool isLineBlack(QRgb pixel) {
 PixelStats statsOf(const QImage& image, bool (*match)(QRgb), int rows) {
   PixelStats stats;
   double sumX = 0.0;
-  for (int y = 0; y < rows; ++y) {
+  for (int y = 0; y < std::min(rows, image.height()); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       if (!match(image.pixel(x, y))) continue;
       ++stats.count;

@@ -4,19 +4,22 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <memory>
 
 #include "features/serial_protocol/standard_frame.h"
 #include "features/simulation/simulation_bar_chart.h"
+#include "features/simulation/simulation_side_panel.h"
 #include "features/simulation/simulation_viewport_3d.h"
 #include "features/simulation/simulation_viewport_card.h"
+#include "shared/errors.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
 #include "ui/simulation/simulated_board_session.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace vantrel {
 namespace {
@@ -139,10 +142,13 @@ TEST_F(SimulationPageTest, PollingWritesTheSensorQueryAtTheChosenInterval) {
   EXPECT_TRUE(button("simulation-start-polling")->isEnabled());
   EXPECT_FALSE(button("simulation-stop-polling")->isEnabled());
 
+  // The first query goes out at once, the next ones every 50 ms; the log has each once its
+  // seven bytes have taken their 0.6 ms on the wire.
   button("simulation-start-polling")->click();
-  EXPECT_EQ(board.takeSent(), std::vector<std::string>{kSensorQuery});
   EXPECT_FALSE(button("simulation-start-polling")->isEnabled());
   EXPECT_TRUE(button("simulation-stop-polling")->isEnabled());
+  scheduler.advanceBy(std::chrono::milliseconds(1));
+  EXPECT_EQ(board.takeSent(), std::vector<std::string>{kSensorQuery});
   scheduler.advanceBy(std::chrono::milliseconds(49));
   EXPECT_TRUE(board.takeSent().empty());
   scheduler.advanceBy(std::chrono::milliseconds(1));

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
-#include <QOpenGLContext>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
 
 #include "features/simulation/simulation_renderer.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace vantrel {
 namespace {
@@ -113,16 +113,23 @@ TEST_F(SimulationViewport3dTest, ASecondFingerDoesNotDisturbTheDrag) {
 }
 
 TEST_F(SimulationViewport3dTest, AnEmptyAreaMakesNoRendererAndSaysLoading) {
-  make(straight, {0, 0});
-  EXPECT_EQ(view->renderer(), nullptr);
-  QLabel* message = label("simulation-viewport-message");
+  QWidget host;
+  host.resize(300, 500);
+  auto* empty = new SimulationViewport3d(straight, &host);
+  empty->setGeometry(0, 0, 0, 420);
+  host.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(empty->renderer(), nullptr);
+  // Not even tried: on this platform a try would have failed.
+  EXPECT_FALSE(empty->error().has_value());
+  auto* message = empty->findChild<QLabel*>(QStringLiteral("simulation-viewport-message"));
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->text(), testing::text("simulation.viewport.loading"));
 }
 
+// The offscreen platform offers widgets no GL surface.
 TEST_F(SimulationViewport3dTest, WithoutOpenGLTheFailureIsShownInTheView) {
-  QOpenGLContext probe;
-  if (probe.create()) GTEST_SKIP() << "this platform can draw with OpenGL";
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
   make(straight);
   EXPECT_EQ(view->renderer(), nullptr);
   ASSERT_TRUE(view->error().has_value());

@@ -108,9 +108,10 @@ TEST(BoardModelPlacement, TurnsTheModelUprightScalesItTo2Point3AndLiftsIt) {
   };
   for (const auto& c : cases) {
     const BoardModelPlacement placement = placeBoardModel(boxModel(c.min, c.max));
-    EXPECT_DOUBLE_EQ(placement.scale, c.expected.scale);
-    EXPECT_NEAR(placement.y, c.expected.y, 1e-12);
-    EXPECT_NEAR(placement.z, c.expected.z, 1e-12);
+    // Authored positions are floats.
+    EXPECT_NEAR(placement.scale, c.expected.scale, 1e-7);
+    EXPECT_NEAR(placement.y, c.expected.y, 1e-6);
+    EXPECT_NEAR(placement.z, c.expected.z, 1e-6);
   }
 }
 

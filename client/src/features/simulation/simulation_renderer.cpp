@@ -1,6 +1,7 @@
 #include "features/simulation/simulation_renderer.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QVector3D>
@@ -111,15 +112,26 @@ std::unique_ptr<SceneObject> lineObject() {
 
 }  // namespace
 
+SimulationRenderer* SimulationRenderer::create(QString modelRoot, QString modelName, QSize size,
+                                               QWidget* parent) {
+  // Without a usable OpenGL the widget would stay blank, or worse: once made, it turns its
+  // window into one composed through the GPU. The platforms that draw windows into memory offer
+  // widgets no GL surface even when they can make a context.
+  const QString platform = QGuiApplication::platformName();
+  QOpenGLContext probe;
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
+      !probe.create()) {
+    throw StateError("OpenGL is not available");
+  }
+  return new SimulationRenderer(std::move(modelRoot), std::move(modelName), size, parent);
+}
+
 SimulationRenderer::SimulationRenderer(QString modelRoot, QString modelName, QSize size,
                                        QWidget* parent)
     : QOpenGLWidget(parent),
       modelRoot_(std::move(modelRoot)),
       modelName_(std::move(modelName)),
       createdSize_(size) {
-  // Without a usable OpenGL the widget would stay blank; say so instead.
-  QOpenGLContext probe;
-  if (!probe.create()) throw StateError("OpenGL is not available");
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setSamples(4);
   format.setDepthBufferSize(24);

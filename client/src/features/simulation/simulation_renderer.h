@@ -25,7 +25,8 @@ class SimulationRenderer : public QOpenGLWidget, protected QOpenGLFunctions {
  public:
   // `modelRoot` holds "assets/models/<name>.mtl" and ".obj" (":/" for the packaged ones).
   // Throws StateError when this system cannot draw with OpenGL at all.
-  SimulationRenderer(QString modelRoot, QString modelName, QSize size, QWidget* parent = nullptr);
+  static SimulationRenderer* create(QString modelRoot, QString modelName, QSize size,
+                                    QWidget* parent);
   ~SimulationRenderer() override;
 
   QSize createdSize() const { return createdSize_; }
@@ -48,6 +49,8 @@ class SimulationRenderer : public QOpenGLWidget, protected QOpenGLFunctions {
   void paintGL() override;
 
  private:
+  SimulationRenderer(QString modelRoot, QString modelName, QSize size, QWidget* parent);
+
   void setupScene();
   void drawObject(SceneObject& object, const QMatrix4x4& viewProjection, const QMatrix4x4& model);
   QMatrix4x4 carMatrix() const;

@@ -135,7 +135,8 @@ QRect SimulationViewport3d::rendererArea() const {
 }
 
 void SimulationViewport3d::syncRenderer() {
-  if (!modelName()) return;
+  // Until it is shown the view has no size of its own yet; showing it runs this again.
+  if (!modelName() || !isVisible()) return;
   const QSize size = rendererArea().size();
   if (size.width() <= 0 || size.height() <= 0) return;
   if (renderer_ && rendererSize_ == size) return;
@@ -148,7 +149,7 @@ void SimulationViewport3d::syncRenderer() {
 
 void SimulationViewport3d::initRenderer(QSize size) {
   try {
-    renderer_ = new SimulationRenderer(modelRoot_, toQString(*modelName()), size, body_);
+    renderer_ = SimulationRenderer::create(modelRoot_, toQString(*modelName()), size, body_);
   } catch (...) {
     error_ = toQString(describeError(std::current_exception()));
     return;
@@ -251,6 +252,11 @@ void SimulationViewport3d::arrange() {
 void SimulationViewport3d::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   arrange();
+  rebuild();
+}
+
+void SimulationViewport3d::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
   rebuild();
 }
 
