@@ -19,6 +19,8 @@ inline QApplication& glApplication() {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   static QApplication* application = [] {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // The web view tests of this program need GL contexts shared, whoever makes the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     static int argc = 1;
     static char name[] = "vantrel_gl_ui_tests";
     static char* argv[] = {name, nullptr};
