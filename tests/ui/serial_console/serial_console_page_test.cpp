@@ -285,6 +285,25 @@ TEST_F(SerialConsolePageTest, TheFieldsResultDecidesItsErrorAndTheSendButton) {
   }
 }
 
+TEST_F(SerialConsolePageTest, TheFieldGrowsWithItsTextFromTwoToFourLines) {
+  showPage();
+  auto* field = widget<serial_console::HexInputField>("serial-hex-input");
+  const struct {
+    const char* text;
+    int lines;
+  } cases[] = {
+      {"", 2}, {"01", 2}, {"01\n02\n03", 3}, {"01\n02\n03\n04", 4}, {"01\n02\n03\n04\n05\n06", 4}};
+  int emptyHeight = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    type(QString::fromLatin1(c.text));
+    settle();
+    EXPECT_EQ(field->visibleLines(), c.lines);
+    if (emptyHeight == 0) emptyHeight = field->height();
+    EXPECT_EQ(field->height() > emptyHeight, c.lines > 2);
+  }
+}
+
 TEST_F(SerialConsolePageTest, SendingWritesTheBytesUnframedAndKeepsTheText) {
   connect();
   showPage();
