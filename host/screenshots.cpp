@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPainter>
@@ -20,13 +22,18 @@
 #include "app/start_up.h"
 #include "app/vantrel_app.h"
 #include "app/vantrel_app_root.h"
+#include "features/firmware_page/platform_firmware_file_picker.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/navigation_rail.h"
 #include "features/shell/serial_port_picker_dialog.h"
 #include "features/shell/top_bar.h"
 #include "shared/async/virtual_scheduler.h"
+#include "shared/ui/app_dialog.h"
+#include "shared/ui/button_icon_label.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
+#include "simulator/firmware_package_writer.h"
+#include "simulator/seeded_random.h"
 #include "simulator/simulated_board.h"
 #include "simulator/simulated_serial_transport.h"
 
@@ -151,6 +158,7 @@ class Session {
     scheduler_.spawn(root_->sessionController()->queryDeviceInfoAfterRestart(), "re-reading");
     advance(std::chrono::seconds(2));
     shoot("4-bootloader");
+    upgradeFirmware();
 
     clickConnect();  // disconnects
     advance(std::chrono::milliseconds(100));
@@ -169,6 +177,47 @@ class Session {
   }
 
  private:
+  // The firmware page: a picked package, the refused check (the demo has no compatibility
+  // document), the forced upgrade under way and its end.
+  void upgradeFirmware() {
+    const QString package = settingsDir_.filePath(QStringLiteral("line-sensor-2.2.bin"));
+    QFile file(package);
+    file.open(QIODevice::WriteOnly);
+    const Bytes bytes = sim::writeFirmwarePackage(0x22, sim::randomBytes(6000, 1));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    file.close();
+    clickNamed("firmware-select-button");
+    if (auto* dialog = window_.findChild<QFileDialog*>(
+            QString::fromLatin1(PlatformFirmwareFilePicker::kDialogObjectName))) {
+      dialog->selectFile(package);
+      static_cast<QDialog*>(dialog)->accept();
+    }
+    settle();
+    shoot("4a-firmware-package");
+
+    clickNamed("firmware-start-button");
+    settle();
+    answer("firmware-start-dialog", "firmware.startDialog.confirm");
+    advance(std::chrono::seconds(9));  // the document cannot be had
+    shoot("4b-firmware-compatibility");
+    answer("firmware-compatibility-dialog", "firmware.compatibilityDialog.force");
+    answer("firmware-force-risk-dialog", "firmware.forceRiskDialog.confirm");
+    advance(std::chrono::milliseconds(700));
+    shoot("4c-firmware-progress");
+    advance(std::chrono::seconds(4));
+    shoot("4d-firmware-complete");
+    answer("firmware-complete-dialog", "firmware.completeDialog.ok");
+  }
+
+  void answer(const char* dialogName, const char* captionKey) {
+    auto* dialog = window_.findChild<AppDialog*>(QString::fromLatin1(dialogName));
+    if (!dialog) return;
+    for (auto* button : dialog->findChildren<AppButton*>()) {
+      if (button->caption()->label() == uiTr(captionKey)) button->click();
+    }
+    settle();
+  }
+
   void clickNamed(const char* name) {
     static_cast<QAbstractButton*>(window_.findChild<QWidget*>(QString::fromLatin1(name)))->click();
   }

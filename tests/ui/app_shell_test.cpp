@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "features/device_session/device_session_controller.h"
+#include "features/firmware_page/firmware_upgrade_page.h"
 #include "features/overview/overview_page.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/app_shell.h"
@@ -15,10 +16,12 @@
 #include "features/shell/top_bar.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/errors.h"
+#include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/status_pill.h"
 #include "support/fake_serial_transport.h"
+#include "ui/firmware_page/simulated_board_link.h"
 #include "ui_test_support.h"
 
 namespace vantrel {
@@ -44,7 +47,8 @@ class AppShellTest : public ::testing::Test {
                        &scheduler,
                        AppLocale::en(),
                        {AppLocale::values().begin(), AppLocale::values().end()},
-                       [this](const AppLocale& locale) { chosen.push_back(locale.code()); }});
+                       [this](const AppLocale& locale) { chosen.push_back(locale.code()); },
+                       testing::scriptedPlatform(picker, document)});
     shell->resize(1280, 720);
     shell->show();
   }
@@ -73,6 +77,9 @@ class AppShellTest : public ::testing::Test {
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<FakeDeviceSession> session = std::make_shared<FakeDeviceSession>();
   std::shared_ptr<DeviceSessionController> sessionController;
+  std::shared_ptr<testing::ScriptedFilePicker> picker =
+      std::make_shared<testing::ScriptedFilePicker>();
+  testing::ScriptedDocument document;
   std::unique_ptr<AppShell> shell;
   std::vector<std::string> chosen;
 };
@@ -290,6 +297,262 @@ TEST_F(AppShellTest, LanguageMenuListsTheFourLocalesAndReportsTheChoice) {
   qobject_cast<QPushButton*>(other)->click();
   qobject_cast<QPushButton*>(current)->click();
   EXPECT_EQ(chosen, (std::vector<std::string>{"ja", "en"}));
+}
+
+// The shell over the real controllers and the simulated board: what it owns, and the checks it
+// runs when a board connects.
+class AppShellOnBoardTest : public ::testing::Test {
+ protected:
+  void start(sim::BoardSettings settings, std::optional<std::string> compatibilityDocument,
+             bool connectFirst = false) {
+    testing::useLocale(AppLocale::en());
+    link = std::make_unique<testing::SimulatedBoardLink>(scheduler, std::move(settings));
+    document.body = std::move(compatibilityDocument);
+    if (connectFirst) link->connect();
+    shell = std::make_unique<AppShell>(
+        AppShellConfig{link->serial,
+                       link->view,
+                       link->session,
+                       &scheduler,
+                       AppLocale::en(),
+                       {AppLocale::values().begin(), AppLocale::values().end()},
+                       [](const AppLocale&) {},
+                       testing::scriptedPlatform(picker, document)});
+    shell->resize(1280, 720);
+    shell->show();
+    scheduler.runUntilIdle();
+  }
+  void TearDown() override {
+    shell.reset();
+    testing::flushDeletes();
+    link.reset();
+  }
+
+  // Connects and gives the board a second to answer the checks.
+  void connectAndSettle() {
+    link->connect();
+    settle();
+  }
+  void settle() {
+    scheduler.advanceBy(std::chrono::seconds(1));
+    testing::flushDeletes();
+  }
+  // The open reminder's object name, or "" when none is open.
+  QString openReminder() const {
+    testing::flushDeletes();
+    const auto dialogs = shell->findChildren<AppDialog*>();
+    return dialogs.isEmpty() ? QString() : dialogs.front()->objectName();
+  }
+  int reminderCount() const {
+    testing::flushDeletes();
+    return static_cast<int>(shell->findChildren<AppDialog*>().size());
+  }
+  void answerReminder(const char* captionKey) {
+    AppDialog* dialog = shell->reminderDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (auto* button : dialog->findChildren<AppButton*>()) {
+      if (button->caption()->label() == testing::text(captionKey)) {
+        button->click();
+        scheduler.runUntilIdle();
+        testing::flushDeletes();
+        return;
+      }
+    }
+    FAIL() << "no button " << captionKey;
+  }
+  QString pageTitle() const {
+    testing::flushDeletes();
+    auto* header = shell->currentPage()->findChild<PageHeader*>();
+    return header ? header->titleLabel()->text() : QString();
+  }
+  FirmwareUpgradePage* firmwarePage() const {
+    testing::flushDeletes();
+    return qobject_cast<FirmwareUpgradePage*>(shell->currentPage());
+  }
+
+  VirtualScheduler scheduler;
+  std::shared_ptr<testing::ScriptedFilePicker> picker =
+      std::make_shared<testing::ScriptedFilePicker>();
+  testing::ScriptedDocument document;
+  std::unique_ptr<testing::SimulatedBoardLink> link;
+  std::unique_ptr<AppShell> shell;
+};
+
+sim::BoardSettings boardSettings(bool uncalibrated, bool inBootloader = false) {
+  sim::BoardSettings settings;
+  settings.faults.uncalibrated = uncalibrated;
+  settings.faults.startInBootloader = inBootloader;
+  return settings;
+}
+
+const std::string kFetched = std::string(testing::ScriptedDocument::kUrl) + "?t=1700000000000";
+
+TEST_F(AppShellOnBoardTest, OwnsTheUpgradeControllerOfItsFirmwarePageAndDisposesItWhenRemoved) {
+  start(boardSettings(false), std::nullopt);
+  const std::shared_ptr<FirmwareUpgradeController> controller = shell->firmwareUpgradeController();
+  ASSERT_NE(controller, nullptr);
+  shell->currentPage()->findChild<QPushButton*>("overview-firmware-button")->click();
+  FirmwareUpgradePage* page = firmwarePage();
+  ASSERT_NE(page, nullptr);
+  // Redrawn on the serial controller's changes as well as the session's.
+  EXPECT_FALSE(page->findChild<QWidget*>("firmware-connect-first-pill")->isHidden());
+  link->connect();
+  EXPECT_TRUE(page->findChild<QWidget*>("firmware-connect-first-pill")->isHidden());
+  EXPECT_TRUE(page->enterButton()->isEnabled());
+
+  page->enterButton()->click();
+  EXPECT_TRUE(controller->isEnteringBootloader());
+  EXPECT_TRUE(link->session->hasListeners());
+
+  shell.reset();
+  testing::flushDeletes();
+  EXPECT_TRUE(controller->disposed());
+  EXPECT_FALSE(link->session->hasListeners());
+  scheduler.advanceBy(std::chrono::seconds(3));  // the switch ends without anyone to tell
+}
+
+TEST_F(AppShellOnBoardTest, BootloaderBoardLocksTheRailOnTheFirmwarePageUntilItLeaves) {
+  start(boardSettings(/*uncalibrated=*/true, /*inBootloader=*/true),
+        testing::ScriptedDocument::listing(0x21, {0x21}));
+  shell->selectRailPosition(1);
+  EXPECT_EQ(shell->selectedDestination(), 1);
+  connectAndSettle();
+
+  EXPECT_EQ(shell->selectedDestination(), 0);
+  FirmwareUpgradePage* page = firmwarePage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->exitButton()->isEnabled());
+  shell->selectRailPosition(3);
+  EXPECT_EQ(shell->selectedDestination(), 0);
+  // In the bootloader there is nothing to check.
+  EXPECT_EQ(reminderCount(), 0);
+  EXPECT_FALSE(shell->remindersScheduled());
+
+  // Back in normal mode on the same link: the page stays and the checks run now.
+  page->exitButton()->click();
+  ASSERT_TRUE(testing::advanceUntil(
+      scheduler, [&] { return !shell->firmwareUpgradeController()->isExitingBootloader(); }));
+  settle();
+  EXPECT_EQ(link->session->deviceInfo()->runMode(), DeviceRunMode::normal);
+  EXPECT_EQ(firmwarePage(), page);
+  EXPECT_TRUE(shell->remindersScheduled());
+  EXPECT_EQ(openReminder(), QStringLiteral("calibration-reminder"));
+  answerReminder("calibrationReminder.close");
+  settle();
+  EXPECT_EQ(document.urls, std::vector<std::string>{kFetched});
+  shell->selectRailPosition(1);
+  EXPECT_EQ(shell->selectedDestination(), 1);
+}
+
+TEST_F(AppShellOnBoardTest, RemindersFollowTheCalibrationValuesAndTheNewestVersion) {
+  struct Case {
+    const char* name;
+    bool uncalibrated;
+    std::optional<int> newest;  // none: the document cannot be fetched
+    std::vector<QString> reminders;
+  };
+  const QString calibration = QStringLiteral("calibration-reminder");
+  const QString firmware = QStringLiteral("firmware-new-reminder");
+  // The simulated board runs version 0x21.
+  const Case cases[] = {
+      {"calibrated, same version", false, 0x21, {}},
+      {"calibrated, newer version", false, 0x22, {firmware}},
+      {"calibrated, older version", false, 0x20, {firmware}},
+      {"calibrated, no document", false, std::nullopt, {}},
+      {"uncalibrated, same version", true, 0x21, {calibration}},
+      {"uncalibrated, newer version", true, 0x22, {calibration, firmware}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document.urls.clear();
+    std::optional<std::string> body;
+    if (c.newest) body = testing::ScriptedDocument::listing(*c.newest, {0x21});
+    start(boardSettings(c.uncalibrated), body);
+    connectAndSettle();
+    std::vector<QString> shown;
+    while (shell->reminderDialog()) {
+      shown.push_back(openReminder());
+      EXPECT_EQ(reminderCount(), 1);
+      EXPECT_TRUE(shell->reminderDialogOpen());
+      answerReminder(shown.back() == calibration ? "calibrationReminder.close"
+                                                 : "firmwareUpdateReminder.later");
+      settle();
+    }
+    EXPECT_EQ(shown, c.reminders);
+    EXPECT_FALSE(shell->reminderDialogOpen());
+    // Dismissing changes nothing else, and nothing else is shown.
+    EXPECT_EQ(shell->selectedDestination(), 0);
+    EXPECT_EQ(reminderCount(), 0);
+    EXPECT_EQ(document.urls, std::vector<std::string>{kFetched});
+    TearDown();
+  }
+}
+
+TEST_F(AppShellOnBoardTest, CalibrationReminderComesOncePerConnectionAndLeadsToCalibration) {
+  start(boardSettings(true), testing::ScriptedDocument::listing(0x21, {0x21}));
+  EXPECT_EQ(shell->connectionGeneration(), 0u);
+  connectAndSettle();
+  EXPECT_EQ(shell->connectionGeneration(), 1u);
+  EXPECT_EQ(openReminder(), QStringLiteral("calibration-reminder"));
+  AppDialog* dialog = shell->reminderDialog();
+  EXPECT_EQ(dialog->titleLabel()->text(), testing::text("calibrationReminder.title"));
+  EXPECT_EQ(dialog->textLabel()->text(), testing::text("calibrationReminder.message"));
+  answerReminder("calibrationReminder.close");
+
+  // More changes of the same connection check nothing again.
+  testing::runToEnd(scheduler, link->session->queryDeviceInfo());
+  settle();
+  EXPECT_EQ(reminderCount(), 0);
+  EXPECT_EQ(document.urls.size(), 1u);
+
+  link->disconnect();
+  EXPECT_EQ(shell->connectionGeneration(), 2u);
+  connectAndSettle();
+  EXPECT_EQ(shell->connectionGeneration(), 3u);
+  EXPECT_EQ(openReminder(), QStringLiteral("calibration-reminder"));
+  answerReminder("calibrationReminder.openSteps");
+  EXPECT_EQ(shell->selectedDestination(), 3);
+  EXPECT_FALSE(shell->showFirmwareUpgrade());
+  EXPECT_EQ(pageTitle(), testing::text("calibration.title"));
+}
+
+TEST_F(AppShellOnBoardTest, FirmwareReminderFollowsOnTheCalibrationPageAndLeadsToDownloads) {
+  start(boardSettings(true), testing::ScriptedDocument::listing(0x22, {0x21, 0x22}));
+  connectAndSettle();
+  answerReminder("calibrationReminder.openSteps");
+  EXPECT_EQ(shell->selectedDestination(), 3);
+  settle();
+  ASSERT_EQ(openReminder(), QStringLiteral("firmware-new-reminder"));
+  AppDialog* dialog = shell->reminderDialog();
+  EXPECT_EQ(dialog->titleLabel()->text(), testing::text("firmwareUpdateReminder.title"));
+  EXPECT_EQ(dialog->textLabel()->text(), testing::text("firmwareUpdateReminder.message"));
+  EXPECT_EQ(pageTitle(), testing::text("calibration.title"));
+  answerReminder("firmwareUpdateReminder.openDownloads");
+  EXPECT_EQ(shell->selectedDestination(), 6);
+  EXPECT_FALSE(shell->reminderDialogOpen());
+}
+
+TEST_F(AppShellOnBoardTest, DisconnectingClosesTheOpenReminderAndNothingFollows) {
+  start(boardSettings(true), testing::ScriptedDocument::listing(0x22, {0x21, 0x22}));
+  connectAndSettle();
+  ASSERT_EQ(openReminder(), QStringLiteral("calibration-reminder"));
+  link->disconnect();
+  settle();
+  EXPECT_EQ(reminderCount(), 0);
+  EXPECT_FALSE(shell->reminderDialogOpen());
+  scheduler.advanceBy(std::chrono::seconds(5));
+  EXPECT_EQ(reminderCount(), 0);
+  EXPECT_TRUE(document.urls.empty());
+  EXPECT_EQ(shell->selectedDestination(), 0);
+}
+
+TEST_F(AppShellOnBoardTest, ABoardAlreadyConnectedWhenTheShellAppearsIsChecked) {
+  start(boardSettings(true), testing::ScriptedDocument::listing(0x21, {0x21}),
+        /*connectFirst=*/true);
+  EXPECT_EQ(shell->connectionGeneration(), 0u);
+  EXPECT_TRUE(shell->remindersScheduled());
+  settle();
+  EXPECT_EQ(openReminder(), QStringLiteral("calibration-reminder"));
 }
 
 }  // namespace

@@ -60,11 +60,17 @@ class FakeDeviceSession final : public DeviceSessionView, public ChangeNotifier 
   DeviceNotice notice() const override { return notice_; }
   const std::optional<std::string>& errorMessage() const override { return errorMessage_; }
   const std::optional<UserMessage>& errorUserMessage() const override { return errorUserMessage_; }
+  // A scripted session has no calibration values to read.
+  const std::optional<CalibrationData>& calibrationData() const override { return calibration_; }
   ListenerSubscription subscribe(std::function<void()> listener) override {
     return ChangeNotifier::subscribe(std::move(listener));
   }
   Task<void> queryDeviceInfo() override {
     ++queryCount;
+    co_return;
+  }
+  Task<void> queryCalibrationData() override {
+    ++calibrationQueryCount;
     co_return;
   }
   void openSystemAction(DeviceSystemAction action) override {
@@ -114,6 +120,7 @@ class FakeDeviceSession final : public DeviceSessionView, public ChangeNotifier 
 
   std::optional<DeviceSystemAction> pendingSystemAction;
   int queryCount = 0;
+  int calibrationQueryCount = 0;
   int openCount = 0;
   int confirmCount = 0;
   int closeCount = 0;
@@ -126,6 +133,7 @@ class FakeDeviceSession final : public DeviceSessionView, public ChangeNotifier 
   DeviceNotice notice_ = DeviceNotice::initial;
   std::optional<std::string> errorMessage_;
   std::optional<UserMessage> errorUserMessage_;
+  std::optional<CalibrationData> calibration_;
 };
 
 // Boards as the sessions in the tests report them.

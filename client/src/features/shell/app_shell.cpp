@@ -5,11 +5,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/firmware/firmware_compatibility_service.h"
+#include "features/firmware_page/platform_firmware_file_picker.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/device_session_view.h"
 #include "features/shell/navigation_rail.h"
 #include "features/shell/shell_pages.h"
 #include "features/shell/top_bar.h"
+#include "platform/standard_firmware_platform.h"
+#include "shared/async/scheduler.h"
 
 namespace vantrel {
 
@@ -30,6 +34,18 @@ AppShell::AppShell(AppShellConfig config, QWidget* parent)
   pageArea_->setObjectName(QStringLiteral("app-page-area"));
   pageLayout_->setContentsMargins(0, 0, 0, 0);
 
+  firmwarePlatform_ = config_.firmwarePlatform
+                          ? *config_.firmwarePlatform
+                          : standardFirmwarePlatform(*config_.scheduler,
+                                                     std::make_shared<PlatformFirmwareFilePicker>(
+                                                         *config_.scheduler, this));
+  firmwareUpgradeController_ = createFirmwareUpgradeController();
+  firmwareCompatibilityService_ = std::make_shared<FirmwareCompatibilityService>(
+      firmwarePlatform_.fetch, firmwarePlatform_.compatibilityDocumentUrl,
+      firmwarePlatform_.wallClock);
+  lastConnected_ = config_.session->isConnected();
+  remindersScheduled_ = false;
+
   auto* content = new QVBoxLayout;
   content->setContentsMargins(0, 0, 0, 0);
   content->setSpacing(0);
@@ -41,12 +57,25 @@ AppShell::AppShell(AppShellConfig config, QWidget* parent)
   row->addWidget(rail_);
   row->addLayout(content, 1);
 
-  // Every change of the session may lock or unlock the rail.
-  sessionSubscription_ = config_.session->subscribe([this] { refresh(); });
+  // Every change of the session may lock or unlock the rail, and may be a new connection.
+  sessionSubscription_ = config_.session->subscribe([this] { handleDeviceSessionChanged(); });
   refresh();
+  // A board that is already connected when the shell appears is checked once it is drawn.
+  QPointer<AppShell> shell = this;
+  config_.scheduler->post([shell] {
+    if (shell) shell->scheduleCalibrationCheck();
+  });
 }
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell() {
+  sessionSubscription_.cancel();
+  firmwareUpgradeController_->dispose();
+}
+
+std::shared_ptr<FirmwareUpgradeController> AppShell::createFirmwareUpgradeController() {
+  return FirmwareUpgradeController::forDevice(config_.serialController, config_.sessionController,
+                                              *config_.scheduler, firmwarePlatform_);
+}
 
 void AppShell::setCurrentLocale(const AppLocale& locale) {
   config_.currentLocale = locale;
@@ -83,6 +112,12 @@ void AppShell::openFirmwareUpgrade() {
   refresh();
 }
 
+void AppShell::openCalibration() {
+  selection_.selectedDestination = destination::kCalibration;
+  selection_.showFirmwareUpgrade = false;
+  refresh();
+}
+
 void AppShell::openDownloads() {
   selection_.selectedDestination = destination::kDownload;
   selection_.showFirmwareUpgrade = false;
@@ -115,7 +150,7 @@ void AppShell::showPage() {
   ShellPageContext context{config_.serialController,          config_.session,
                            config_.sessionController,         config_.scheduler,
                            [this] { openFirmwareUpgrade(); }, [this] { openDownloads(); },
-                           [this] { handleQcLogoTap(); }};
+                           [this] { handleQcLogoTap(); },     firmwareUpgradeController_};
   page_ = createDestinationPage(wanted.selectedDestination, wanted.showFirmwareUpgrade, context);
   pageSelection_ = wanted;
   pageLayout_->addWidget(page_);

@@ -26,10 +26,14 @@ class DeviceSessionControllerView final : public DeviceSessionView {
   const std::optional<UserMessage>& errorUserMessage() const override {
     return controller_->errorUserMessage();
   }
+  const std::optional<CalibrationData>& calibrationData() const override {
+    return controller_->calibrationData();
+  }
   ListenerSubscription subscribe(std::function<void()> listener) override {
     return controller_->subscribe(std::move(listener));
   }
   Task<void> queryDeviceInfo() override { return controller_->queryDeviceInfo(); }
+  Task<void> queryCalibrationData() override { return controller_->queryCalibrationData(); }
   void openSystemAction(DeviceSystemAction action) override {
     controller_->openSystemAction(action);
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "features/device_session/calibration_data.h"
 #include "features/device_session/device_info.h"
 #include "features/device_session/device_notice.h"
 #include "features/device_session/device_system_action.h"
@@ -28,11 +29,15 @@ class DeviceSessionView {
   virtual DeviceNotice notice() const = 0;
   virtual const std::optional<std::string>& errorMessage() const = 0;
   virtual const std::optional<UserMessage>& errorUserMessage() const = 0;
+  // The board's calibration values as last read.
+  virtual const std::optional<CalibrationData>& calibrationData() const = 0;
 
   // Calls `listener` after every change of the session's state.
   [[nodiscard]] virtual ListenerSubscription subscribe(std::function<void()> listener) = 0;
 
   virtual Task<void> queryDeviceInfo() = 0;
+  // Reads the calibration values into `calibrationData`; fails on time-out or link loss.
+  virtual Task<void> queryCalibrationData() = 0;
   virtual void openSystemAction(DeviceSystemAction action) = 0;
   virtual Task<void> confirmSystemAction() = 0;
   virtual void closeSystemAction() = 0;

@@ -2,6 +2,7 @@
 
 #include "features/about/about_page.h"
 #include "features/download/embedded_download_page.h"
+#include "features/firmware_page/firmware_upgrade_page.h"
 #include "features/overview/overview_page.h"
 #include "features/qc_info/qc_info_page.h"
 #include "features/serial_console/serial_console_page.h"
@@ -15,7 +16,10 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
                                const ShellPageContext& context) {
   switch (destination) {
     case destination::kOverview:
-      if (showFirmwareUpgrade) return new PlaceholderPage("firmware.title");
+      if (showFirmwareUpgrade) {
+        return new FirmwareUpgradePage(context.firmwareUpgradeController, context.serialController,
+                                       context.session, *context.scheduler);
+      }
       return new OverviewPage(context.session, *context.scheduler, context.openFirmwareUpgrade);
     case destination::kSerial:
       return new SerialConsolePage(context.serialController, context.sessionController,

@@ -8,6 +8,7 @@ namespace vantrel {
 
 class DeviceSessionController;
 class DeviceSessionView;
+class FirmwareUpgradeController;
 class Scheduler;
 class SerialConnectionController;
 
@@ -24,6 +25,8 @@ struct ShellPageContext {
   std::function<void()> openDownloads;
   // Taps on the about page's logo.
   std::function<void()> qcLogoTap;
+  // The shell's upgrade controller, for the firmware upgrade page.
+  std::shared_ptr<FirmwareUpgradeController> firmwareUpgradeController;
 };
 
 // A new page for the destination; the overview destination shows the firmware upgrade page

@@ -42,6 +42,8 @@ enum class AppIcon : char16_t {
   pause = 0xe034,
   threeDRotation = 0xe84d,
   cropFree = 0xe3c2,
+  fileUpload = 0xe2c6,
+  exitToApp = 0xe879,
 };
 
 // The icon font at the given pixel size.
