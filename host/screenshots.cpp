@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -22,6 +23,9 @@
 #include "app/start_up.h"
 #include "app/vantrel_app.h"
 #include "app/vantrel_app_root.h"
+#include "features/calibration/calibration_page.h"
+#include "features/calibration/calibration_stepper_card.h"
+#include "features/calibration/step_action.h"
 #include "features/firmware_page/platform_firmware_file_picker.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/navigation_rail.h"
@@ -130,6 +134,7 @@ class Session {
     clickNamed("serial-hex-send-button");
     advance(std::chrono::milliseconds(200));
     shoot("3b-serial-console");
+    shootCalibration();
     clickNamed("nav-overview");
     settle();
 
@@ -224,6 +229,35 @@ class Session {
 
   void clickConnect() {
     window_.findChild<QPushButton*>(QStringLiteral("connect-button"))->click();
+  }
+
+  // The wizard half-way (background captured, line next) and finished.
+  void shootCalibration() {
+    clickNamed("nav-calibration");
+    settle();
+    auto* page = window_.findChild<CalibrationPage*>();
+    if (!page) return;
+    auto pressStep = [&] {
+      page->stepper()->openAction()->mainButton()->click();
+      advance(std::chrono::milliseconds(200));
+    };
+    pressStep();  // start
+    pressStep();  // background
+    showOpenStep(page);
+    shoot("3c-calibration-line-step");
+    pressStep();  // line
+    pressStep();  // save, then confirm
+    if (auto* dialog = page->saveDialog()) {
+      dialog->findChildren<QPushButton*>().last()->click();
+      advance(std::chrono::milliseconds(200));
+    }
+    showOpenStep(page);
+    shoot("3d-calibration-complete");
+  }
+
+  void showOpenStep(CalibrationPage* page) {
+    page->findChild<QScrollArea*>()->ensureWidgetVisible(page->stepper()->openAction(), 0, 24);
+    settle();
   }
 
   void pick(const char* name) {

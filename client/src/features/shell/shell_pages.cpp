@@ -1,6 +1,7 @@
 #include "features/shell/shell_pages.h"
 
 #include "features/about/about_page.h"
+#include "features/calibration/calibration_page.h"
 #include "features/download/embedded_download_page.h"
 #include "features/firmware_page/firmware_upgrade_page.h"
 #include "features/overview/overview_page.h"
@@ -27,7 +28,7 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
     case destination::kRealtime:
       return new PlaceholderPage("debugDashboard.title");
     case destination::kCalibration:
-      return new PlaceholderPage("calibration.title");
+      return new CalibrationPage(context.sessionController, *context.scheduler);
     case destination::kSimulation:
       return new SimulationPage(context.sessionController, context.openDownloads);
     case destination::kAbout:

@@ -44,6 +44,8 @@ enum class AppIcon : char16_t {
   cropFree = 0xe3c2,
   fileUpload = 0xe2c6,
   exitToApp = 0xe879,
+  checkCircle = 0xe86c,
+  arrowBack = 0xe5c4,
 };
 
 // The icon font at the given pixel size.

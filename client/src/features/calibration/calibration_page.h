@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "features/calibration/calibration_page_state.h"
+#include "shared/async/task.h"
+#include "shared/change_notifier.h"
+
+class QDialog;
+
+namespace vantrel {
+
+class AppButton;
+class CalibrationDataCard;
+class CalibrationStepperCard;
+class ConnectionBanner;
+class DeviceSessionController;
+class PageHeader;
+class Scheduler;
+
+// The calibration destination: whether the board is ready, the values stored in it, and the
+// wizard that captures background and line (the line in two halves on a curved board) and saves
+// them. The captures and their progress live in the session; the page keeps only where the user
+// is in the wizard.
+class CalibrationPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Opens an address in the system's browser; the result is not looked at.
+  using UrlOpener = std::function<void(const QUrl&)>;
+
+  // Without `openUrl` the desktop's browser is used.
+  CalibrationPage(std::shared_ptr<DeviceSessionController> session, Scheduler& scheduler,
+                  UrlOpener openUrl = {}, QWidget* parent = nullptr);
+  ~CalibrationPage() override;
+
+  // The page of the maker's site that shows how to calibrate (a build setting).
+  static QUrl teachingVideoUrl();
+
+  void refresh();
+  const CalibrationPageState& state() const { return state_; }
+
+  PageHeader* header() const { return header_; }
+  AppButton* teachingVideoButton() const { return videoButton_; }
+  ConnectionBanner* banner() const { return banner_; }
+  CalibrationDataCard* dataCard() const { return dataCard_; }
+  CalibrationStepperCard* stepper() const { return stepper_; }
+  // The open dialogs, if any.
+  QDialog* saveDialog() const;
+  QDialog* overexposureDialog() const;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Runs a step's session operation (which keeps its controller alive); the page, if it still
+  // exists, hears how it ended.
+  static Task<void> runStepOperation(Task<void> operation, QPointer<CalibrationPage> page,
+                                     int index, std::uint64_t generation);
+
+  CalibrationBoardType boardType() const;
+  void pressMain(int index);
+  void startStepOperation(int index, Task<void> operation);
+  void finishStepOperation(int index, std::uint64_t generation, bool succeeded);
+  void confirmSave(int index);
+  void showCaptureError(int index);
+  void setBoardType(CalibrationBoardType type);
+
+  std::shared_ptr<DeviceSessionController> session_;
+  Scheduler& scheduler_;
+  UrlOpener openUrl_;
+  CalibrationPageState state_;
+  ListenerSubscription subscription_;
+
+  PageHeader* header_;
+  AppButton* videoButton_;
+  ConnectionBanner* banner_;
+  CalibrationDataCard* dataCard_;
+  CalibrationStepperCard* stepper_;
+};
+
+}  // namespace vantrel
