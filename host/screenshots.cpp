@@ -244,7 +244,7 @@ class Session {
     pressStep();  // start
     pressStep();  // background
     showOpenStep(page);
-    shoot("3c-calibration-line-step");
+    shoot("3b2-calibration-line-step");
     pressStep();  // line
     pressStep();  // save, then confirm
     if (auto* dialog = page->saveDialog()) {
@@ -252,7 +252,7 @@ class Session {
       advance(std::chrono::milliseconds(200));
     }
     showOpenStep(page);
-    shoot("3d-calibration-complete");
+    shoot("3b3-calibration-complete");
   }
 
   void showOpenStep(CalibrationPage* page) {
