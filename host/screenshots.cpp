@@ -155,6 +155,17 @@ class Session {
     advance(std::chrono::milliseconds(1500));
     shoot("3e-simulation");
     root_->sessionController()->stopSensorPolling();
+
+    clickNamed("nav-realtime");
+    settle();
+    clickNamed("debug-dashboard-start-button");
+    advance(std::chrono::seconds(6));
+    shoot("7-realtime-polling");
+    clickNamed("debug-dashboard-doc-button");
+    advance(std::chrono::milliseconds(100));
+    shoot("8-realtime-protocol-doc");
+    window_.findChild<QDialog*>(QStringLiteral("serial-protocol-doc-sheet"))->close();
+    clickNamed("debug-dashboard-stop-button");
     clickNamed("nav-overview");
     settle();
 
@@ -297,7 +308,8 @@ class Session {
       dialog->adjustSize();
       const QImage over = dialog->grab().toImage();
       QPainter painter(&image);
-      painter.fillRect(image.rect(), QColor(0, 0, 0, 96));
+      // A dialog that covers the whole window brings its own scrim.
+      if (over.size() != image.size()) painter.fillRect(image.rect(), QColor(0, 0, 0, 96));
       const QPoint at((image.width() - over.width()) / 2, (image.height() - over.height()) / 2);
       painter.drawImage(at, over);
     }

@@ -1,21 +1,19 @@
 // Sensor polling, samples, the offset history and the sensor notification limit.
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <utility>
 
 #include "features/device_session/device_commands.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/device_session/device_session_errors.h"
+#include "features/device_session/sensor_poll_intervals.h"
 #include "features/serial_protocol/standard_frame.h"
 #include "shared/error_report.h"
 #include "shared/errors.h"
 
 namespace vantrel {
 namespace {
-
-constexpr std::array<int, 7> kSensorPollIntervalsMs{10, 20, 50, 100, 200, 500, 1000};
 
 const Bytes& sensorQueryFrame() {
   static const Bytes frame =

@@ -2,6 +2,7 @@
 
 #include "features/about/about_page.h"
 #include "features/calibration/calibration_page.h"
+#include "features/debug_dashboard/debug_dashboard_page.h"
 #include "features/download/embedded_download_page.h"
 #include "features/firmware_page/firmware_upgrade_page.h"
 #include "features/overview/overview_page.h"
@@ -26,7 +27,7 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
       return new SerialConsolePage(context.serialController, context.sessionController,
                                    *context.scheduler);
     case destination::kRealtime:
-      return new PlaceholderPage("debugDashboard.title");
+      return new DebugDashboardPage(context.sessionController, *context.scheduler);
     case destination::kCalibration:
       return new CalibrationPage(context.sessionController, *context.scheduler);
     case destination::kSimulation:

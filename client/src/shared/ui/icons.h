@@ -46,6 +46,9 @@ enum class AppIcon : char16_t {
   exitToApp = 0xe879,
   checkCircle = 0xe86c,
   arrowBack = 0xe5c4,
+  description = 0xe873,
+  close = 0xe5cd,
+  arrowDropDown = 0xe5c5,
 };
 
 // The icon font at the given pixel size.

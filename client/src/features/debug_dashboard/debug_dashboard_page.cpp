@@ -1,0 +1,196 @@
+#include "features/debug_dashboard/debug_dashboard_page.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "features/debug_dashboard/offset_line_chart.h"
+#include "features/debug_dashboard/polling_controls.h"
+#include "features/debug_dashboard/segmented_selector.h"
+#include "features/debug_dashboard/sensor_bar_chart.h"
+#include "features/debug_dashboard/sensor_channel_display.h"
+#include "features/debug_dashboard/serial_protocol_doc_sheet.h"
+#include "features/device_session/device_session_controller.h"
+#include "shared/ui/flow_layout.h"
+#include "shared/ui/page_header.h"
+#include "shared/ui/section_card.h"
+#include "shared/ui/sensor_channel_tile.h"
+#include "shared/ui/theme.h"
+#include "shared/ui/ui_text.h"
+
+namespace vantrel {
+
+namespace {
+constexpr int kOffsetAreaHeight = 260;
+
+// Eight tiles, channel 1 first, in a row that wraps when the card is narrow.
+QWidget* tileRow(DebugDashboardPage::Tiles& tiles, const QString& objectNamePrefix) {
+  auto* row = new QWidget;
+  auto* flow = new FlowLayout(row, theme::kSpaceS, theme::kSpaceS);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const int channel = static_cast<int>(i) + 1;
+    tiles[i] = new SensorChannelTile(channel, false, QString());
+    tiles[i]->setObjectName(objectNamePrefix + QString::number(channel));
+    flow->addWidget(tiles[i]);
+  }
+  return row;
+}
+}  // namespace
+
+DebugDashboardPage::DebugDashboardPage(std::shared_ptr<DeviceSessionController> session,
+                                       Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent),
+      session_(std::move(session)),
+      scheduler_(scheduler),
+      controls_(new PollingControls(session_)) {
+  setObjectName(QStringLiteral("debug-dashboard-page"));
+  header_ = new PageHeader(QString(), QString(), controls_);
+  digitalPanel_ = buildDigitalPanel();
+  analogPanel_ = buildAnalogPanel();
+  offsetPanel_ = buildOffsetPanel();
+
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
+  column->setSpacing(theme::kSpaceXl - 4);
+  column->addWidget(header_);
+  column->addWidget(digitalPanel_);
+  column->addWidget(analogPanel_);
+  column->addWidget(offsetPanel_);
+  column->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+
+  connect(controls_, &PollingControls::documentRequested, this, &DebugDashboardPage::openDocument);
+  connect(modeSelector_, &SegmentedSelector::segmentChosen, this,
+          [this](int mode) { setMode(static_cast<SensorValueMode>(mode)); });
+  subscription_ = session_->subscribe([this] { refresh(); });
+  refresh();
+}
+
+SectionCard* DebugDashboardPage::buildDigitalPanel() {
+  auto* card = new SectionCard(QString(), QString(), tileRow(digitalTiles_, "debug-digital-ch"));
+  card->setObjectName(QStringLiteral("debug-dashboard-digital-panel"));
+  return card;
+}
+
+SectionCard* DebugDashboardPage::buildAnalogPanel() {
+  analogTitle_ = new QLabel;
+  analogTitle_->setFont(theme::font(theme::TextRole::cardTitle));
+  analogTitle_->setWordWrap(true);
+  modeSelector_ = new SegmentedSelector;
+  modeSelector_->addSegment(static_cast<int>(SensorValueMode::analog),
+                            QStringLiteral("debug-dashboard-mode-analog"));
+  modeSelector_->addSegment(static_cast<int>(SensorValueMode::normal),
+                            QStringLiteral("debug-dashboard-mode-normal"));
+  barChart_ = new SensorBarChart;
+  barChart_->setObjectName(QStringLiteral("debug-dashboard-bar-chart"));
+
+  auto* body = new QWidget;
+  auto* firstLine = new QHBoxLayout;
+  firstLine->setSpacing(theme::kSpaceM);
+  firstLine->addWidget(analogTitle_, 1);
+  firstLine->addWidget(modeSelector_);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(theme::kSpaceL);
+  column->addLayout(firstLine);
+  column->addWidget(barChart_);
+  column->addWidget(tileRow(analogTiles_, "debug-analog-ch"));
+
+  // The title shares its line with the selector, so the card's own title line stays empty.
+  auto* card = new SectionCard(QString(), QString(), body);
+  card->titleLabel()->hide();
+  card->setObjectName(QStringLiteral("debug-dashboard-analog-panel"));
+  return card;
+}
+
+SectionCard* DebugDashboardPage::buildOffsetPanel() {
+  offsetEmpty_ = new QLabel;
+  offsetEmpty_->setObjectName(QStringLiteral("debug-dashboard-offset-empty"));
+  offsetEmpty_->setAlignment(Qt::AlignCenter);
+  offsetEmpty_->setWordWrap(true);
+  offsetEmpty_->setProperty("role", QStringLiteral("description"));
+  offsetChart_ = new OffsetLineChart;
+  offsetChart_->setObjectName(QStringLiteral("debug-dashboard-offset-chart"));
+  offsetArea_ = new QStackedWidget;
+  offsetArea_->setFixedHeight(kOffsetAreaHeight);
+  offsetArea_->addWidget(offsetEmpty_);
+  offsetArea_->addWidget(offsetChart_);
+  auto* card = new SectionCard(QString(), QString(), offsetArea_);
+  card->setObjectName(QStringLiteral("debug-dashboard-offset-panel"));
+  return card;
+}
+
+void DebugDashboardPage::setMode(SensorValueMode mode) {
+  state_.mode = mode;
+  refresh();
+}
+
+bool DebugDashboardPage::showsOffsetChart() const {
+  return offsetArea_->currentWidget() == offsetChart_;
+}
+
+void DebugDashboardPage::refresh() {
+  header_->setTitle(uiTr("debugDashboard.title"));
+  header_->setSubtitle(uiTr("debugDashboard.subtitle"));
+  controls_->refresh();
+
+  const std::optional<DeviceSensorSample>& sample = session_->sensorSample();
+  digitalPanel_->setTitle(uiTr("debugDashboard.digital.title"));
+  const ChannelStates states = digitalChannelStates(sample);
+  const QString on = uiTr("debugDashboard.digital.on");
+  const QString off = uiTr("debugDashboard.digital.off");
+  for (std::size_t i = 0; i < digitalTiles_.size(); ++i) {
+    digitalTiles_[i]->setActive(states[i]);
+    digitalTiles_[i]->setLabel(states[i] ? on : off);
+  }
+
+  analogTitle_->setText(uiTr("debugDashboard.analog.title"));
+  modeSelector_->setSegmentText(static_cast<int>(SensorValueMode::analog),
+                                uiTr("debugDashboard.analog.analog"));
+  modeSelector_->setSegmentText(static_cast<int>(SensorValueMode::normal),
+                                uiTr("debugDashboard.analog.normalized"));
+  modeSelector_->setSelected(static_cast<int>(state_.mode));
+  const ChannelValues values = selectedChannelValues(sample, state_.mode);
+  barChart_->setValues(values);
+  const QString valueLabel = uiTr("debugDashboard.analog.value");
+  for (std::size_t i = 0; i < analogTiles_.size(); ++i) {
+    analogTiles_[i]->setLabel(valueLabel);
+    analogTiles_[i]->setValue(QString::number(values[i]));
+  }
+
+  offsetPanel_->setTitle(uiTr("debugDashboard.offset.title"));
+  offsetEmpty_->setText(uiTr("debugDashboard.offset.empty"));
+  const std::vector<DeviceOffsetPoint>& history = session_->offsetHistory();
+  if (history.empty()) {
+    offsetArea_->setCurrentWidget(offsetEmpty_);
+  } else {
+    offsetChart_->setHistory(history);
+    offsetArea_->setCurrentWidget(offsetChart_);
+  }
+}
+
+SerialProtocolDocSheet* DebugDashboardPage::documentSheet() const {
+  return window()->findChild<SerialProtocolDocSheet*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void DebugDashboardPage::openDocument() {
+  showSerialProtocolDocSheet(this, scheduler_);
+}
+
+void DebugDashboardPage::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) refresh();
+  QWidget::changeEvent(event);
+}
+
+}  // namespace vantrel

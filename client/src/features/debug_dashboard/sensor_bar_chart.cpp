@@ -1,0 +1,113 @@
+#include "features/debug_dashboard/sensor_bar_chart.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <algorithm>
+
+#include "shared/ui/theme.h"
+
+namespace vantrel {
+
+namespace {
+// Room above the plot for the value label of a full bar.
+constexpr int kTopRoom = 20;
+constexpr int kValueLabelGap = 4;
+
+QPainterPath barPath(const QRectF& bar) {
+  // Rounded at the top only; a bar lower than the radius keeps its square bottom.
+  const double radius = std::min<double>(SensorBarChart::kBarRadius, bar.height());
+  QPainterPath path;
+  path.moveTo(bar.bottomLeft());
+  path.lineTo(bar.left(), bar.top() + radius);
+  path.quadTo(bar.topLeft(), QPointF(bar.left() + radius, bar.top()));
+  path.lineTo(bar.right() - radius, bar.top());
+  path.quadTo(bar.topRight(), QPointF(bar.right(), bar.top() + radius));
+  path.lineTo(bar.bottomRight());
+  path.closeSubpath();
+  return path;
+}
+}  // namespace
+
+SensorBarChart::SensorBarChart(QWidget* parent)
+    : QWidget(parent), animation_(new QVariantAnimation(this)) {
+  setFixedHeight(kHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setMinimumWidth(kLabelColumnWidth + kSensorChannelCount * (kBarWidth + 8));
+  animation_->setDuration(kAnimationMs);
+  animation_->setEasingCurve(QEasingCurve::Linear);
+  animation_->setStartValue(0.0);
+  animation_->setEndValue(1.0);
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& progress) {
+    const double t = progress.toDouble();
+    for (std::size_t channel = 0; channel < shown_.size(); ++channel)
+      shown_[channel] = from_[channel] + (target_[channel] - from_[channel]) * t;
+    update();
+  });
+}
+
+void SensorBarChart::setValues(const ChannelValues& values) {
+  if (values == target_) return;
+  from_ = shown_;
+  target_ = values;
+  animation_->stop();
+  animation_->start();
+}
+
+QRectF SensorBarChart::plotArea() const {
+  return QRectF(kLabelColumnWidth, kTopRoom, width() - kLabelColumnWidth - 1,
+                height() - kTopRoom - kLabelRowHeight);
+}
+
+QRectF SensorBarChart::barRect(int channel, double value) const {
+  const QRectF plot = plotArea();
+  const double groupWidth = plot.width() / kSensorChannelCount;
+  const double centre = plot.left() + groupWidth * (channel + 0.5);
+  const double top = plot.bottom() - plot.height() * value / kChannelValueMax;
+  return QRectF(centre - kBarWidth / 2.0, top, kBarWidth, plot.bottom() - top);
+}
+
+void SensorBarChart::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF plot = plotArea();
+  paintAxes(painter, plot);
+  paintBars(painter);
+}
+
+void SensorBarChart::paintAxes(QPainter& painter, const QRectF& plot) const {
+  const theme::ColorScheme& c = theme::colors();
+  painter.setFont(theme::font(theme::TextRole::label));
+  for (int value = 0; value <= kChannelValueMax; value += kAxisLabelStep) {
+    const double y = plot.bottom() - plot.height() * value / kChannelValueMax;
+    painter.setPen(QPen(theme::withOpacity(c.outlineVariant, 0.45), 1));
+    painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    painter.setPen(c.onSurfaceVariant);
+    painter.drawText(QRectF(0, y - 10, kLabelColumnWidth - 6, 20),
+                     Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+  }
+  for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
+    const QRectF bar = barRect(channel, 0);
+    painter.drawText(QRectF(bar.center().x() - 30, plot.bottom() + 4, 60, kLabelRowHeight - 4),
+                     Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("CH%1").arg(channel + 1));
+  }
+  painter.setPen(QPen(c.outline, 1));
+  painter.drawLine(plot.bottomLeft(), plot.topLeft());
+  painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+}
+
+void SensorBarChart::paintBars(QPainter& painter) const {
+  const theme::ColorScheme& c = theme::colors();
+  for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
+    const QRectF bar = barRect(channel, shown_[channel]);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.primary);
+    if (bar.height() > 0) painter.drawPath(barPath(bar));
+    painter.setPen(c.onSurface);
+    painter.drawText(QRectF(bar.center().x() - 30, bar.top() - kValueLabelGap - 16, 60, 16),
+                     Qt::AlignHCenter | Qt::AlignBottom, QString::number(target_[channel]));
+  }
+}
+
+}  // namespace vantrel

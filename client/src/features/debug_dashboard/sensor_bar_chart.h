@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include "features/debug_dashboard/sensor_channel_display.h"
+
+class QVariantAnimation;
+
+namespace vantrel {
+
+// The eight channel values as bars on a fixed 0..255 scale, one group per channel labelled CH1
+// to CH8, each bar carrying its value. A change of values slides the bars there linearly.
+class SensorBarChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHeight = 260;
+  static constexpr int kLabelColumnWidth = 32;
+  static constexpr int kLabelRowHeight = 28;
+  static constexpr int kBarWidth = 18;
+  static constexpr int kBarRadius = 4;
+  static constexpr int kAxisLabelStep = 85;
+  static constexpr int kAnimationMs = 150;
+
+  explicit SensorBarChart(QWidget* parent = nullptr);
+
+  void setValues(const ChannelValues& values);
+  // The values the bars show once the animation has ended.
+  const ChannelValues& values() const { return target_; }
+  // The rectangle of the value axis and the bars.
+  QRectF plotArea() const;
+  // Where the bar of `channel` (0 to 7) stands when it shows `value`.
+  QRectF barRect(int channel, double value) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void paintAxes(QPainter& painter, const QRectF& plot) const;
+  void paintBars(QPainter& painter) const;
+
+  ChannelValues target_{};
+  std::array<double, kSensorChannelCount> from_{};
+  std::array<double, kSensorChannelCount> shown_{};
+  QVariantAnimation* animation_;
+};
+
+}  // namespace vantrel
