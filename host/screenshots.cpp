@@ -305,11 +305,12 @@ class Session {
   void shoot(const QString& name) {
     QImage image = window_.grab().toImage();
     if (auto* dialog = window_.findChild<QDialog*>(); dialog && dialog->isVisible()) {
-      dialog->adjustSize();
+      // A sheet covers the whole window and brings its own scrim.
+      const bool sheet = dialog->size() == window_.size();
+      if (!sheet) dialog->adjustSize();
       const QImage over = dialog->grab().toImage();
       QPainter painter(&image);
-      // A dialog that covers the whole window brings its own scrim.
-      if (over.size() != image.size()) painter.fillRect(image.rect(), QColor(0, 0, 0, 96));
+      if (!sheet) painter.fillRect(image.rect(), QColor(0, 0, 0, 96));
       const QPoint at((image.width() - over.width()) / 2, (image.height() - over.height()) / 2);
       painter.drawImage(at, over);
     }

@@ -98,8 +98,8 @@ TEST_F(DebugDashboardPageTest, StartPollsAtOnceAndThenEveryIntervalUntilStopped)
   EXPECT_TRUE(session->isPolling());
   EXPECT_FALSE(controls()->startButton()->isEnabled());
   EXPECT_TRUE(controls()->stopButton()->isEnabled());
-  scheduler.advanceBy(1000ms);
   // Each query is logged once its seven bytes have left at 115200 baud (608 us).
+  scheduler.advanceBy(1000ms + 608us);
   std::vector<Duration> expected;
   for (int k = 0; k <= 5; ++k)
     expected.push_back(start + k * 200ms + 608us);
@@ -122,7 +122,7 @@ TEST_F(DebugDashboardPageTest, ChoosingAnIntervalWhilePollingRestartsAtTheNewPer
   choose(controls()->intervalDropDown(), QStringLiteral("50ms"));
   EXPECT_EQ(session->sensorPollIntervalMs(), 50);
   EXPECT_EQ(controls()->intervalDropDown()->currentText(), QStringLiteral("50ms"));
-  scheduler.advanceBy(150ms);
+  scheduler.advanceBy(150ms + 608us);
   EXPECT_EQ(sensorQueryTimes(),
             (std::vector<Duration>{chosen + 608us, chosen + 50ms + 608us, chosen + 100ms + 608us,
                                    chosen + 150ms + 608us}));
@@ -238,7 +238,7 @@ TEST_F(DebugDashboardPageTest, AClosedPageLeavesThePollingRunningWithoutTouching
   connectBoard();
   controls()->startButton()->click();
   page.reset();
-  scheduler.advanceBy(1s);
+  scheduler.advanceBy(1s + 608us);
   EXPECT_TRUE(session->isPolling());
   EXPECT_EQ(sensorQueryTimes().size(), 6u);
   EXPECT_TRUE(session->sensorSample().has_value());

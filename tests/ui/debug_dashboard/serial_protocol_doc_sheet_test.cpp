@@ -21,7 +21,7 @@ class SerialProtocolDocSheetTest : public testing::DebugDashboardFixture {
  protected:
   void TearDown() override {
     if (sheet) sheet->close();
-    flushDeletes();
+    testing::flushDeletes();
     DebugDashboardFixture::TearDown();
   }
 
@@ -68,7 +68,7 @@ TEST_F(SerialProtocolDocSheetTest, TheDocumentButtonOpensTheDocumentOfTheCurrent
     EXPECT_EQ(sheet->titleLabel()->text(), testing::text("debugDashboard.serialDoc.title"));
     EXPECT_EQ(sheet->closeButton()->toolTip(), testing::text("debugDashboard.serialDoc.close"));
     sheet->closeButton()->click();
-    flushDeletes();
+    testing::flushDeletes();
     EXPECT_TRUE(sheet.isNull());
     EXPECT_EQ(page->documentSheet(), nullptr);
   }
@@ -105,7 +105,7 @@ TEST_F(SerialProtocolDocSheetTest, ADocumentThatCannotBeLoadedShowsTheFailureAnd
     EXPECT_EQ(sheet->failureLabel()->property("role").toString(), QStringLiteral("error"));
     EXPECT_TRUE(sheet->isVisible());
     sheet->closeButton()->click();
-    flushDeletes();
+    testing::flushDeletes();
     EXPECT_TRUE(sheet.isNull());
   }
 }
@@ -113,7 +113,7 @@ TEST_F(SerialProtocolDocSheetTest, ADocumentThatCannotBeLoadedShowsTheFailureAnd
 TEST_F(SerialProtocolDocSheetTest, ASheetClosedBeforeItLoadedReadsNothing) {
   open("# Never read");
   sheet->close();
-  flushDeletes();
+  testing::flushDeletes();
   scheduler.runUntilIdle();
   EXPECT_TRUE(sheet.isNull());
   EXPECT_TRUE(requested.empty());

@@ -1,6 +1,7 @@
 #include "features/debug_dashboard/debug_dashboard_page.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -83,7 +84,7 @@ SectionCard* DebugDashboardPage::buildDigitalPanel() {
   return card;
 }
 
-SectionCard* DebugDashboardPage::buildAnalogPanel() {
+QFrame* DebugDashboardPage::buildAnalogPanel() {
   analogTitle_ = new QLabel;
   analogTitle_->setFont(theme::font(theme::TextRole::cardTitle));
   analogTitle_->setWordWrap(true);
@@ -95,22 +96,23 @@ SectionCard* DebugDashboardPage::buildAnalogPanel() {
   barChart_ = new SensorBarChart;
   barChart_->setObjectName(QStringLiteral("debug-dashboard-bar-chart"));
 
-  auto* body = new QWidget;
+  // A card like the others, but its title shares the first line with the mode selector.
+  auto* card = new QFrame;
+  card->setProperty("card", true);
+  card->setObjectName(QStringLiteral("debug-dashboard-analog-panel"));
   auto* firstLine = new QHBoxLayout;
   firstLine->setSpacing(theme::kSpaceM);
   firstLine->addWidget(analogTitle_, 1);
   firstLine->addWidget(modeSelector_);
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QVBoxLayout(card);
+  // The selector is taller than a title line; the card's top margin shrinks by the difference so
+  // the title sits where the other cards have theirs.
+  column->setContentsMargins(theme::kSpaceXl - 4, theme::kSpaceS + 2, theme::kSpaceXl - 4,
+                             theme::kSpaceXl - 4);
   column->setSpacing(theme::kSpaceL);
   column->addLayout(firstLine);
   column->addWidget(barChart_);
   column->addWidget(tileRow(analogTiles_, "debug-analog-ch"));
-
-  // The title shares its line with the selector, so the card's own title line stays empty.
-  auto* card = new SectionCard(QString(), QString(), body);
-  card->titleLabel()->hide();
-  card->setObjectName(QStringLiteral("debug-dashboard-analog-panel"));
   return card;
 }
 

@@ -8,6 +8,7 @@
 #include "features/device_session/device_sensor_sample.h"
 #include "shared/change_notifier.h"
 
+class QFrame;
 class QLabel;
 class QStackedWidget;
 
@@ -63,7 +64,7 @@ class DebugDashboardPage : public QWidget {
 
  private:
   SectionCard* buildDigitalPanel();
-  SectionCard* buildAnalogPanel();
+  QFrame* buildAnalogPanel();
   SectionCard* buildOffsetPanel();
   void openDocument();
 
@@ -76,7 +77,7 @@ class DebugDashboardPage : public QWidget {
   PollingControls* controls_;
   SectionCard* digitalPanel_;
   Tiles digitalTiles_{};
-  SectionCard* analogPanel_;
+  QFrame* analogPanel_;
   QLabel* analogTitle_;
   SegmentedSelector* modeSelector_;
   SensorBarChart* barChart_;

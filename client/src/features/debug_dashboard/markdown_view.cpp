@@ -7,6 +7,9 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "shared/ui/theme.h"
 
@@ -19,11 +22,43 @@ constexpr int kMarginTop = 18;
 constexpr int kMarginBottom = 32;
 constexpr int kCodePadding = 12;
 constexpr int kCodeRadius = 8;
+constexpr int kParagraphSpacing = 10;
+// Pixel sizes of heading levels 1 to 3; deeper levels use the last.
+constexpr int kHeadingSizes[] = {22, 18, 16};
 
 bool isCodeBlock(const QTextBlock& block) {
   return block.blockFormat().hasProperty(QTextFormat::BlockCodeFence) ||
          block.blockFormat().nonBreakableLines();
 }
+
+// Headings in the application's type scale rather than the importer's relative sizes.
+void styleHeading(QTextCursor& cursor, const QTextBlock& block, int level) {
+  QTextBlockFormat format = block.blockFormat();
+  format.setTopMargin(level == 1 ? 0 : 2 * kParagraphSpacing);
+  format.setBottomMargin(kParagraphSpacing);
+  cursor.setPosition(block.position());
+  cursor.setBlockFormat(format);
+  const int pixelSize = kHeadingSizes[std::min<std::size_t>(level, std::size(kHeadingSizes)) - 1];
+  // Collected first: changing a run's format may merge it with its neighbours.
+  struct Run {
+    int position;
+    int length;
+    QTextCharFormat format;
+  };
+  std::vector<Run> runs;
+  for (auto it = block.begin(); !it.atEnd(); ++it)
+    runs.push_back({it.fragment().position(), it.fragment().length(), it.fragment().charFormat()});
+  for (Run& run : runs) {
+    // A size adjustment would scale the default size again and win over the pixel size.
+    run.format.clearProperty(QTextFormat::FontSizeAdjustment);
+    run.format.setProperty(QTextFormat::FontPixelSize, pixelSize);
+    run.format.setFontWeight(level == 1 ? QFont::Bold : QFont::DemiBold);
+    cursor.setPosition(run.position);
+    cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(run.format);
+  }
+}
+
 }  // namespace
 
 MarkdownView::MarkdownView(QWidget* parent) : QTextEdit(parent) {
@@ -33,6 +68,7 @@ MarkdownView::MarkdownView(QWidget* parent) : QTextEdit(parent) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setCursor(Qt::IBeamCursor);
+  document()->setDefaultFont(theme::font(theme::TextRole::body));
 }
 
 void MarkdownView::setMarkdownText(const QString& markdown) {
@@ -53,7 +89,17 @@ void MarkdownView::styleDocument() {
 
   QTextCursor cursor(doc);
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    if (!isCodeBlock(block)) continue;
+    if (const int level = block.blockFormat().headingLevel(); level > 0) {
+      styleHeading(cursor, block, level);
+      continue;
+    }
+    if (!isCodeBlock(block)) {
+      QTextBlockFormat format = block.blockFormat();
+      format.setBottomMargin(kParagraphSpacing);
+      cursor.setPosition(block.position());
+      cursor.setBlockFormat(format);
+      continue;
+    }
     // Room inside the painted panel; the panel itself is drawn behind the text.
     QTextBlockFormat format = block.blockFormat();
     format.setLeftMargin(kCodePadding);
