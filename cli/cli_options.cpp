@@ -13,14 +13,14 @@
 namespace vantrel::cli {
 namespace {
 
-struct CommandSpec {
+struct CommandDefinition {
   std::string_view name;
   CliCommand command;
   std::set<std::string_view> options;
 };
 
-const std::array<CommandSpec, 10>& commandSpecs() {
-  static const std::array<CommandSpec, 10> specs{{
+const std::array<CommandDefinition, 10>& commandDefinitions() {
+  static const std::array<CommandDefinition, 10> definitions{{
       {"ports", CliCommand::ports, {}},
       {"info", CliCommand::info, {}},
       {"monitor", CliCommand::monitor, {"--interval", "--count", "--duration", "--csv"}},
@@ -32,7 +32,7 @@ const std::array<CommandSpec, 10>& commandSpecs() {
       {"qc", CliCommand::qc, {}},
       {"send", CliCommand::send, {"--listen"}},
   }};
-  return specs;
+  return definitions;
 }
 
 const std::set<std::string_view> kGlobalOptions = {"--port", "--demo", "--json",
@@ -165,20 +165,20 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
   if (options.help || options.version) return options;
 
   if (commandName.empty()) throw usageFailure("no command given");
-  const CommandSpec* spec = nullptr;
-  for (const auto& candidate : commandSpecs()) {
-    if (candidate.name == commandName) spec = &candidate;
+  const CommandDefinition* definition = nullptr;
+  for (const auto& candidate : commandDefinitions()) {
+    if (candidate.name == commandName) definition = &candidate;
   }
-  if (spec == nullptr) throw usageFailure("unknown command \"" + commandName + "\"");
-  options.command = spec->command;
+  if (definition == nullptr) throw usageFailure("unknown command \"" + commandName + "\"");
+  options.command = definition->command;
 
   for (const auto& option : commandOptions) {
-    if (!spec->options.contains(option.name)) {
-      const bool known =
-          kGlobalOptions.contains(option.name) ||
-          std::any_of(commandSpecs().begin(), commandSpecs().end(), [&](const CommandSpec& other) {
-            return other.options.contains(option.name);
-          });
+    if (!definition->options.contains(option.name)) {
+      const bool known = kGlobalOptions.contains(option.name) ||
+                         std::any_of(commandDefinitions().begin(), commandDefinitions().end(),
+                                     [&](const CommandDefinition& other) {
+                                       return other.options.contains(option.name);
+                                     });
       throw usageFailure(known ? option.name + " is not an option of " + commandName
                                : "unknown option " + option.name);
     }

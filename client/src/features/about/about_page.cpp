@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSvgWidget>
 #include <QVBoxLayout>
 #include <string>
@@ -13,6 +12,7 @@
 #include "features/about/desktop_url_launcher.h"
 #include "features/about/join_qq_group_label.h"
 #include "platform/local_calendar.h"
+#include "shared/ui/page_column.h"
 #include "shared/ui/section_card.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
@@ -64,21 +64,12 @@ AboutPage::AboutPage(std::function<void()> onLogoTap, AboutPageOptions options, 
   legal_ = new SectionCard(QString(), QString(), legalText_);
   legal_->setObjectName(QStringLiteral("about-legal-card"));
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceXl, theme::kSpaceXl, theme::kSpaceXl);
-  column->setSpacing(theme::kSpaceL + theme::kSpaceXs);
+  QVBoxLayout* column =
+      addScrollingPageColumn(*this, theme::kSpaceL + theme::kSpaceXs, theme::kSpaceXl);
   column->addWidget(headerCard());
   column->addWidget(detailsCard());
   column->addWidget(legal_);
   column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
   refresh();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_tasks.h"
@@ -51,22 +51,12 @@ CalibrationPage::CalibrationPage(std::shared_ptr<DeviceSessionController> sessio
   if (!openUrl_) openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   header_ = new PageHeader(QString(), QString(), videoButton_);
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
-  column->setSpacing(theme::kSpaceL);
+  QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceL);
   column->addWidget(header_);
   column->addWidget(banner_);
   column->addWidget(dataCard_);
   column->addWidget(stepper_);
   column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
 
   connect(videoButton_, &QPushButton::clicked, this, [this] { openUrl_(teachingVideoUrl()); });
   connect(dataCard_->readButton(), &QPushButton::clicked, this, [this] {

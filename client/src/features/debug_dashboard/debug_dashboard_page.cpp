@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "features/debug_dashboard/serial_protocol_doc_sheet.h"
 #include "features/device_session/device_session_controller.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/section_card.h"
 #include "shared/ui/sensor_channel_tile.h"
@@ -54,22 +54,12 @@ DebugDashboardPage::DebugDashboardPage(std::shared_ptr<DeviceSessionController> 
   analogPanel_ = buildAnalogPanel();
   offsetPanel_ = buildOffsetPanel();
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
-  column->setSpacing(theme::kSpaceXl - 4);
+  QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceXl - 4);
   column->addWidget(header_);
   column->addWidget(digitalPanel_);
   column->addWidget(analogPanel_);
   column->addWidget(offsetPanel_);
   column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
 
   connect(controls_, &PollingControls::documentRequested, this, &DebugDashboardPage::openDocument);
   connect(modeSelector_, &SegmentedSelector::segmentChosen, this,

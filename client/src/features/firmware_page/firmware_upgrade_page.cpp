@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "features/firmware/firmware_upgrade_controller.h"
@@ -15,6 +14,7 @@
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/dialog_answer.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/section_card.h"
 #include "shared/ui/status_pill.h"
@@ -88,10 +88,7 @@ FirmwareUpgradePage::FirmwareUpgradePage(
   failureCard_ = new SectionCard(QString(), QString(), failureText_);
   failureCard_->setObjectName(QStringLiteral("firmware-failure-card"));
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
-  column->setSpacing(theme::kSpaceXl - 4);
+  QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceXl - 4);
   column->addWidget(header_);
   column->addWidget(connectFirstPill_, 0, Qt::AlignLeft);
   column->addWidget(fileCard_);
@@ -99,13 +96,6 @@ FirmwareUpgradePage::FirmwareUpgradePage(
   column->addWidget(progressCard_);
   column->addWidget(failureCard_);
   column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
 
   // The controller never raises: its failures end up in its error fields and the failure card.
   connect(selectButton_, &QPushButton::clicked, this, [this] {

@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QScrollArea>
 
 #include "features/overview/device_info_pair_card.h"
 #include "features/overview/runtime_format.h"
@@ -10,6 +9,7 @@
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/section_card.h"
 #include "shared/ui/theme.h"
@@ -71,21 +71,11 @@ OverviewPage::OverviewPage(std::shared_ptr<DeviceSessionView> session, Scheduler
   actionsRow->addStretch(1);
   actionsCard_ = new SectionCard(QString(), QString(), actions);
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
-  column->setSpacing(theme::kSpaceXl - 4);
+  QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceXl - 4);
   column->addWidget(header_);
   column->addWidget(infoCard_);
   column->addWidget(actionsCard_);
   column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
 
   connect(refreshButton_, &QPushButton::clicked, this, [this] {
     // A failure stays in the session's error fields, which the top bar shows.

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "features/device_session/device_session_controller.h"
@@ -12,6 +11,7 @@
 #include "features/qc_info/qc_info_reader.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
@@ -49,10 +49,7 @@ QcInfoPage::QcInfoPage(std::shared_ptr<DeviceSessionController> session, Schedul
   error_->setWordWrap(true);
   error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
-  column->setSpacing(theme::kSpaceS);
+  QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceS);
   column->addWidget(header_);
   column->addWidget(progress_);
   column->addWidget(error_);
@@ -63,13 +60,6 @@ QcInfoPage::QcInfoPage(std::shared_ptr<DeviceSessionController> session, Schedul
     column->addWidget(card);
   }
   column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
 
   connect(refreshButton_, &QPushButton::clicked, this, &QcInfoPage::readRecord);
   subscription_ = reader_->subscribe([this] { refresh(); });

@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QScrollArea>
 #include <QWidget>
 
 #include "features/device_session/device_session_controller.h"
@@ -10,6 +9,7 @@
 #include "features/serial_console/command_panel.h"
 #include "features/serial_console/hex_send_panel.h"
 #include "features/serial_console/log_panel.h"
+#include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
@@ -79,20 +79,10 @@ SerialConsolePage::SerialConsolePage(std::shared_ptr<SerialConnectionController>
   body_->addWidget(logPanel_, 1, Qt::AlignTop);
   body_->addWidget(operationPanel_, 0, Qt::AlignTop);
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
-  column->setSpacing(kCardGap);
+  QVBoxLayout* column = addScrollingPageColumn(*this, kCardGap);
   column->addWidget(header_);
   column->addWidget(new BodyRow(body_, operationPanel_));
   column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
 
   serialSubscription_ = serial_->subscribe([this] { refresh(); });
   // The session changes nothing in the log; only the controls follow it.

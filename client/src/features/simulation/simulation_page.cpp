@@ -2,12 +2,12 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QScrollArea>
 
 #include "features/device_session/device_session_controller.h"
 #include "features/simulation/simulation_polling_controls.h"
 #include "features/simulation/simulation_side_panel.h"
 #include "features/simulation/simulation_viewport_card.h"
+#include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
@@ -54,20 +54,10 @@ SimulationPage::SimulationPage(std::shared_ptr<DeviceSessionController> session,
   body_->addWidget(viewportCard_, 3);
   body_->addWidget(sidePanel_, 2);
 
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpaceXl, theme::kSpaceS, theme::kSpaceXl, theme::kSpaceXl);
-  column->setSpacing(theme::kSpaceXl - 4);
+  QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceXl - 4);
   column->addWidget(header_);
   column->addWidget(new SimulationBody(body_));
   column->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
 
   subscription_ = session_->subscribe([this] { refresh(); });
   refresh();
