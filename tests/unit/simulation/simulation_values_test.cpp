@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "features/device_session/sensor_poll_intervals.h"
+
 #include <cmath>
 #include <vector>
 
@@ -59,7 +61,7 @@ TEST(SimulationPollIntervalChoice, ShowsTheIntervalOrTenWhenItIsNoChoice) {
     int shown;
   } cases[] = {{10, 10}, {20, 20}, {200, 200}, {1000, 1000}, {0, 10}, {30, 10}, {2000, 10}};
   for (const auto& c : cases) {
-    EXPECT_EQ(simulationPollIntervalChoice(c.interval), c.shown) << c.interval;
+    EXPECT_EQ(displayedPollIntervalMs(c.interval), c.shown) << c.interval;
   }
 }
 

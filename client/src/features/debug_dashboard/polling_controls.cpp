@@ -1,7 +1,6 @@
 #include "features/debug_dashboard/polling_controls.h"
 
 #include "features/debug_dashboard/interval_drop_down.h"
-#include "features/debug_dashboard/poll_interval_choices.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/device_session/sensor_poll_intervals.h"
 #include "shared/ui/button_icon_label.h"

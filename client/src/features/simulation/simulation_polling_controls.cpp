@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "features/device_session/device_session_controller.h"
+#include "features/device_session/sensor_poll_intervals.h"
 #include "features/simulation/simulation_values.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/flow_layout.h"
@@ -29,8 +30,8 @@ SimulationPollingControls::SimulationPollingControls(
   stop_->setObjectName(QStringLiteral("simulation-stop-polling"));
   start_->setObjectName(QStringLiteral("simulation-start-polling"));
 
-  for (int intervalMs : kSimulationPollIntervalsMs) {
-    interval_->addItem(QString::number(intervalMs) + QStringLiteral("ms"), intervalMs);
+  for (int intervalMs : kSensorPollIntervalsMs) {
+    interval_->addItem(toQString(pollIntervalLabel(intervalMs)), intervalMs);
   }
   intervalLabel_->setFont(theme::font(theme::TextRole::label));
   intervalLabel_->setProperty("role", "description");
@@ -66,7 +67,7 @@ void SimulationPollingControls::refresh() {
   connectFirst_->setVisible(!connected);
   intervalLabel_->setText(uiTr("simulation.polling.interval"));
   interval_->setCurrentIndex(
-      interval_->findData(simulationPollIntervalChoice(session_->sensorPollIntervalMs())));
+      interval_->findData(displayedPollIntervalMs(session_->sensorPollIntervalMs())));
   interval_->setEnabled(connected);
   stop_->setLabel(uiTr("simulation.polling.stop"));
   stop_->setEnabled(connected && polling);

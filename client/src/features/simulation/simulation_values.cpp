@@ -10,13 +10,6 @@ constexpr double kMaxLateralOffset = 1.2;
 constexpr int kMaxChannelValue = 255;
 }  // namespace
 
-int simulationPollIntervalChoice(int intervalMs) {
-  const bool offered =
-      std::find(kSimulationPollIntervalsMs.begin(), kSimulationPollIntervalsMs.end(), intervalMs) !=
-      kSimulationPollIntervalsMs.end();
-  return offered ? intervalMs : kSimulationPollIntervalsMs.front();
-}
-
 double simulationLateralCarOffset(std::optional<int> rawOffset) {
   if (!rawOffset) return 0.0;
   const double normalized = std::clamp(*rawOffset / kFullScaleOffset, -1.0, 1.0);

@@ -13,13 +13,6 @@ namespace vantrel {
 // Which of the sample's per-channel lists the bars show.
 enum class SimulationValueMode { analog, normal };
 
-// The poll intervals the simulation's drop-down offers, in milliseconds.
-inline constexpr std::array<int, 7> kSimulationPollIntervalsMs{10, 20, 50, 100, 200, 500, 1000};
-
-// The drop-down's choice for the controller's interval: the interval itself, or 10 when it is
-// not one of the choices.
-int simulationPollIntervalChoice(int intervalMs);
-
 // The car's lateral position in scene units: full scale (511 counts) puts it 1.2 units to the
 // side opposite the measured offset; without a sample it stands over the line.
 double simulationLateralCarOffset(std::optional<int> rawOffset);

@@ -1,8 +1,6 @@
-#include "features/debug_dashboard/poll_interval_choices.h"
+#include "features/device_session/sensor_poll_intervals.h"
 
 #include <gtest/gtest.h>
-
-#include "features/device_session/sensor_poll_intervals.h"
 
 namespace vantrel {
 namespace {
