@@ -169,15 +169,24 @@ TEST_F(EmbeddedDownloadPageWebTest, OrdinaryLinksGoToTheBrowserOnlyForTheHomePag
   EXPECT_FALSE(requested("/"));
 
   // Links outside the web are refused; any other page opens inside the view.
+  bool otherPageLoaded = false;
+  QObject::connect(view()->webView()->page(), &QWebEnginePage::loadingChanged, page.get(),
+                   [&otherPageLoaded](const QWebEngineLoadingInfo& info) {
+                     otherPageLoaded = otherPageLoaded ||
+                                       (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                                        info.url().path() == QStringLiteral("/other.html"));
+                   });
   click("mail");
   click("local-file");
   click("other-page");
-  ASSERT_TRUE(waitFor([this] { return shownPath() == QStringLiteral("/other.html"); }));
-  ASSERT_TRUE(waitFor([this] { return requested("/other.html"); }));
+  // Clicks are only sent to the new document once it has finished loading; before that they could
+  // still reach the old one.
+  ASSERT_TRUE(waitFor([&otherPageLoaded] { return otherPageLoaded; }));
+  EXPECT_EQ(shownPath(), QStringLiteral("/other.html"));
+  EXPECT_TRUE(requested("/other.html"));
   EXPECT_EQ(launcher->calls.size(), 2u);
 
   // The new page is watched as well.
-  ASSERT_TRUE(waitFor([this] { return view()->webView()->page()->isLoading() == false; }));
   click("official");
   ASSERT_TRUE(waitFor([this] { return launchedCount(3); }));
   EXPECT_EQ(launcher->calls[2].first, site("/downloads/board-v2.bin"));

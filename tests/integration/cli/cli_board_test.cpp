@@ -1,3 +1,4 @@
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,14 @@ TEST_F(CliOnBoardTest, PortsListsTheVirtualAdapterWithItsDescription) {
   const ProcessResult result = runProcess(argv);
 
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.json(), json::parse(R"([{"name": "/dev/ttyVSIM0",
-      "description": "USB-SERIAL CH340 - A1B2",
-      "displayName": "/dev/ttyVSIM0 - USB-SERIAL CH340 - A1B2"}])"));
+  // Test programs running side by side share /dev, so the adapter's number is whichever was free.
+  const json ports = result.json();
+  ASSERT_EQ(ports.size(), 1u) << ports;
+  const std::string name = ports[0].at("name");
+  EXPECT_TRUE(std::regex_match(name, std::regex("/dev/ttyVSIM[0-9]+"))) << name;
+  EXPECT_EQ(ports[0], json({{"name", name},
+                            {"description", "USB-SERIAL CH340 - A1B2"},
+                            {"displayName", name + " - USB-SERIAL CH340 - A1B2"}}));
 }
 
 TEST_F(CliOnBoardTest, InfoPrintsTheIdentityTheBoardReports) {
