@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "features/about/url_launcher.h"
+#include "shared/url_launcher.h"
 
 namespace vantrel::testing {
 

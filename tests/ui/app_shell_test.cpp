@@ -12,7 +12,6 @@
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/navigation_rail.h"
-#include "features/shell/placeholder_page.h"
 #include "features/shell/top_bar.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/errors.h"

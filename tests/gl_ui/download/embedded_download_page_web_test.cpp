@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -12,9 +7,9 @@
 #include <memory>
 
 #include "features/download/embedded_download_page.h"
+#include "gl_ui/gl_test_application.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/ui/button_icon_label.h"
-#include "shared/ui/theme.h"
 #include "support/loopback_http_server.h"
 #include "support/recording_url_launcher.h"
 
@@ -23,21 +18,6 @@ namespace {
 
 using testing::LoopbackHttpServer;
 using testing::RecordingUrlLauncher;
-
-// The one application object of the program, on the X display the test runner provides.
-QApplication& webApplication() {
-  static QApplication* application = [] {
-    // Chromium refuses to run as root with its sandbox.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    static int argc = 1;
-    static char name[] = "vantrel_gl_ui_tests";
-    static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);
-    theme::apply(*app);
-    return app;
-  }();
-  return *application;
-}
 
 // The same page for every path: links of every kind, with the addresses that need the server's
 // port completed by its script.
@@ -60,24 +40,15 @@ const char* const kDownloadSite = R"HTML(<!doctype html>
 </script>
 </body></html>)HTML";
 
-// Waits for the web engine (real processes, real I/O) until `done` holds; false after the wall
-// limit, which is generous because the engine starts slowly on a busy machine. Nothing is
-// measured.
-bool waitFor(const std::function<bool()>& done, int limitMs = 120000) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > limitMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+// The web engine works in real processes with real I/O and starts slowly on a busy machine, so
+// its waits are generous; nothing is measured.
+bool waitFor(const std::function<bool()>& done) {
+  return testing::waitFor(done, 120000);
 }
 
 class EmbeddedDownloadPageWebTest : public ::testing::Test {
  protected:
-  void SetUp() override { webApplication(); }
+  void SetUp() override { testing::glApplication(); }
   void TearDown() override {
     page.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,7 +13,7 @@
 #include "features/simulation/simulation_renderer.h"
 #include "features/simulation/simulation_viewport_3d.h"
 #include "features/simulation/simulation_viewport_card.h"
-#include "gl_ui/simulation/gl_test_application.h"
+#include "gl_ui/gl_test_application.h"
 #include "ui/simulation/simulated_board_session.h"
 
 namespace vantrel {

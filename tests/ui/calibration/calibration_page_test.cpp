@@ -29,10 +29,12 @@
 #include "shared/ui/status_pill.h"
 #include "simulator/simulated_serial_transport_factory.h"
 #include "support/error_capture.h"
+#include "support/recording_url_launcher.h"
 
 namespace vantrel {
 namespace {
 
+using testing::RecordingUrlLauncher;
 using testing::text;
 
 constexpr const char* kSensorQuery = "AA 01 01 00 21 90 BB";
@@ -71,8 +73,7 @@ class CalibrationPageTest : public ::testing::Test {
         [] { return WallClockTime{}; });
     session = std::make_shared<DeviceSessionController>(
         serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
-    page = std::make_unique<CalibrationPage>(session, scheduler,
-                                             [this](const QUrl& url) { opened.push_back(url); });
+    page = std::make_unique<CalibrationPage>(session, scheduler, launcher);
     page->resize(1100, 900);
     page->show();
   }
@@ -137,7 +138,7 @@ class CalibrationPageTest : public ::testing::Test {
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<DeviceSessionController> session;
   std::unique_ptr<CalibrationPage> page;
-  std::vector<QUrl> opened;
+  std::shared_ptr<RecordingUrlLauncher> launcher = std::make_shared<RecordingUrlLauncher>();
 };
 
 TEST_F(CalibrationPageTest, StraightBoardRunsFiveStepsAndSavesWithAReadBack) {
@@ -476,9 +477,11 @@ TEST_F(CalibrationPageTest, TheTutorialOpensTheTeachingVideoPage) {
   EXPECT_EQ(page->teachingVideoButton()->caption()->label(), text("calibration.teachingVideo"));
   EXPECT_EQ(page->teachingVideoButton()->caption()->icon(), AppIcon::playArrow);
   page->teachingVideoButton()->click();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], CalibrationPage::teachingVideoUrl());
-  EXPECT_EQ(opened[0].path(), QStringLiteral("/calibrate-video.html"));
+  ASSERT_EQ(launcher->calls.size(), 1u);
+  EXPECT_EQ(launcher->calls[0].second, UrlLaunchMode::externalApplication);
+  const QUrl opened(QString::fromStdString(launcher->calls[0].first));
+  EXPECT_EQ(opened, CalibrationPage::teachingVideoUrl());
+  EXPECT_EQ(opened.path(), QStringLiteral("/calibrate-video.html"));
 }
 
 class CalibrationPageLanguageTest : public CalibrationPageTest,

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "features/about/maker_details.h"
-#include "features/about/url_launcher.h"
+#include "shared/url_launcher.h"
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,5 @@
 #include "features/calibration/calibration_page.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QVBoxLayout>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/desktop_url_launcher.h"
 #include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/theme.h"
@@ -37,18 +37,18 @@ Task<void> captureFor(DeviceSessionController& session, CalibrationWizardStep st
 }  // namespace
 
 CalibrationPage::CalibrationPage(std::shared_ptr<DeviceSessionController> session,
-                                 Scheduler& scheduler, UrlOpener openUrl, QWidget* parent)
+                                 Scheduler& scheduler, std::shared_ptr<UrlLauncher> launcher,
+                                 QWidget* parent)
     : QWidget(parent),
       session_(std::move(session)),
       scheduler_(scheduler),
-      openUrl_(std::move(openUrl)),
+      launcher_(launcher ? std::move(launcher) : desktopUrlLauncher()),
       videoButton_(new AppButton(ButtonKind::outlined, AppIcon::playArrow, QString())),
       banner_(new ConnectionBanner),
       dataCard_(new CalibrationDataCard),
       stepper_(new CalibrationStepperCard) {
   setObjectName(QStringLiteral("calibration-page"));
   videoButton_->setObjectName(QStringLiteral("calibration-teaching-video-button"));
-  if (!openUrl_) openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   header_ = new PageHeader(QString(), QString(), videoButton_);
 
   QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceL);
@@ -58,7 +58,10 @@ CalibrationPage::CalibrationPage(std::shared_ptr<DeviceSessionController> sessio
   column->addWidget(stepper_);
   column->addStretch(1);
 
-  connect(videoButton_, &QPushButton::clicked, this, [this] { openUrl_(teachingVideoUrl()); });
+  connect(videoButton_, &QPushButton::clicked, this, [this] {
+    // A launcher that fails is not reported: nothing would be shown either way.
+    openUrl(*launcher_, teachingVideoUrl().toString(QUrl::FullyEncoded).toStdString());
+  });
   connect(dataCard_->readButton(), &QPushButton::clicked, this, [this] {
     // A failed read shows through the session's calibration error.
     scheduler_.spawn(ignoringFailure(session_->queryCalibrationData()),

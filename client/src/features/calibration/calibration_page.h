@@ -22,6 +22,7 @@ class ConnectionBanner;
 class DeviceSessionController;
 class PageHeader;
 class Scheduler;
+class UrlLauncher;
 
 // The calibration destination: whether the board is ready, the values stored in it, and the
 // wizard that captures background and line (the line in two halves on a curved board) and saves
@@ -31,12 +32,9 @@ class CalibrationPage : public QWidget {
   Q_OBJECT
 
  public:
-  // Opens an address in the system's browser; the result is not looked at.
-  using UrlOpener = std::function<void(const QUrl&)>;
-
-  // Without `openUrl` the desktop's browser is used.
+  // Without a launcher the desktop's browser opens the teaching video.
   CalibrationPage(std::shared_ptr<DeviceSessionController> session, Scheduler& scheduler,
-                  UrlOpener openUrl = {}, QWidget* parent = nullptr);
+                  std::shared_ptr<UrlLauncher> launcher = {}, QWidget* parent = nullptr);
   ~CalibrationPage() override;
 
   // The page of the maker's site that shows how to calibrate (a build setting).
@@ -73,7 +71,7 @@ class CalibrationPage : public QWidget {
 
   std::shared_ptr<DeviceSessionController> session_;
   Scheduler& scheduler_;
-  UrlOpener openUrl_;
+  std::shared_ptr<UrlLauncher> launcher_;
   CalibrationPageState state_;
   ListenerSubscription subscription_;
 

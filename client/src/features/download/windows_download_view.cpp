@@ -14,7 +14,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "features/about/desktop_url_launcher.h"
+#include "shared/ui/desktop_url_launcher.h"
 #include "features/download/download_bridge.h"
 #include "features/download/download_link_policy.h"
 #include "features/download/download_scripts.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "features/about/url_launcher.h"
+#include "shared/url_launcher.h"
 
 class QLabel;
 class QStackedLayout;

@@ -8,7 +8,6 @@
 #include "features/overview/overview_page.h"
 #include "features/qc_info/qc_info_page.h"
 #include "features/serial_console/serial_console_page.h"
-#include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
 #include "features/simulation/simulation_page.h"
 
@@ -18,6 +17,7 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
                                const ShellPageContext& context) {
   switch (destination) {
     case destination::kOverview:
+    default:
       if (showFirmwareUpgrade) {
         return new FirmwareUpgradePage(context.firmwareUpgradeController, context.serialController,
                                        context.session, *context.scheduler);
@@ -38,8 +38,6 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
       return new EmbeddedDownloadPage(*context.scheduler);
     case destination::kQcInfo:
       return new QcInfoPage(context.sessionController, *context.scheduler);
-    default:
-      return new PlaceholderPage("nav.overview");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "features/about/url_launcher.h"
+#include "shared/url_launcher.h"
 
 namespace vantrel {
 

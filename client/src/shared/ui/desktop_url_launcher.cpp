@@ -1,4 +1,4 @@
-#include "features/about/desktop_url_launcher.h"
+#include "shared/ui/desktop_url_launcher.h"
 
 #include <QDesktopServices>
 

@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <memory>
 
-#include "features/about/url_launcher.h"
+#include "shared/url_launcher.h"
 
 namespace vantrel {
 

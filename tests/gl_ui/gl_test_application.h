@@ -1,10 +1,12 @@
 #pragma once
 
-// The application object of the OpenGL tests: the X platform (a real or private X display), so
-// that OpenGL widgets get a context.
+// The one application object of the OpenGL and web view tests: the X platform (a real or private
+// X display), so that OpenGL widgets and the web engine get a context.
 
 #include <QApplication>
 #include <QTest>
+#include <unistd.h>
+
 #include <functional>
 
 #include "app/vantrel_app.h"
@@ -19,6 +21,8 @@ inline QApplication& glApplication() {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   static QApplication* application = [] {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // Chromium refuses to run as root with its sandbox.
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The web view tests of this program need GL contexts shared, whoever makes the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     static int argc = 1;
@@ -36,9 +40,9 @@ inline void useGlLocale(const AppLocale& locale) {
   installLocalization(AppLocalization::load(&readPackagedTranslation, locale));
 }
 
-// Runs the event loop until `done` holds (drawing needs the real loop), at most five seconds.
-inline bool waitFor(const std::function<bool()>& done) {
-  return QTest::qWaitFor(done, 5000);
+// Runs the event loop until `done` holds (drawing needs the real loop), at most `limitMs`.
+inline bool waitFor(const std::function<bool()>& done, int limitMs = 5000) {
+  return QTest::qWaitFor(done, limitMs);
 }
 
 }  // namespace vantrel::testing
