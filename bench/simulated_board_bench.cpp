@@ -18,13 +18,10 @@ using namespace vantrel::sim;
 // A board and the tool's side of the wire; counts the bytes that come back.
 struct Bench {
   explicit Bench(BoardSettings settings = {})
-      : board(scheduler, std::move(settings)),
+      : board(std::make_shared<SimulatedBoard>(scheduler, std::move(settings))),
         toBoard(scheduler, 115200, 10, SerialLine::Delivery::eachByte) {
-    toBoard.setReceiver([this](ByteView chunk) {
-      for (std::uint8_t byte : chunk)
-        board.receiveByte(byte);
-    });
-    board.attach([this](ByteView chunk) { received += chunk.size(); }, [] {});
+    connectLineToBoard(toBoard, board);
+    board->attach([this](ByteView chunk) { received += chunk.size(); }, [] {});
   }
   void exchange(const Bytes& frame, Duration wait) {
     toBoard.send(frame);
@@ -32,7 +29,7 @@ struct Bench {
   }
 
   VirtualScheduler scheduler;
-  SimulatedBoard board;
+  std::shared_ptr<SimulatedBoard> board;
   SerialLine toBoard;
   std::size_t received = 0;
 };

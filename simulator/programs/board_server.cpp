@@ -21,10 +21,7 @@ BoardServer::BoardServer(Scheduler& scheduler, std::shared_ptr<SimulatedBoard> b
                SerialLine::Delivery::eachByte),
       readNotifier_(endpoint.readFd(), QSocketNotifier::Read),
       writeNotifier_(endpoint.writeFd(), QSocketNotifier::Write) {
-  toBoard_.setReceiver([board = board_](ByteView chunk) {
-    for (std::uint8_t byte : chunk)
-      board->receiveByte(byte);
-  });
+  connectLineToBoard(toBoard_, board_);
   attachment_ = board_->attach([this](ByteView chunk) { writeOut(chunk); },
                                [this] { stop("the board pulled its cable"); });
   writeNotifier_.setEnabled(false);

@@ -75,6 +75,7 @@ void SerialLine::deliverDue() {
     chunk.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
       chunk.push_back(pending_.front().value);
+      lastDeliveredArrival_ = pending_.front().arrival;
       pending_.pop_front();
     }
     due -= count;

@@ -35,6 +35,9 @@ class SerialLine {
   bool busy() const { return !pending_.empty(); }
   // Arrival time of the last byte on the wire (the past when the line is idle).
   TimePoint lastArrival() const { return lastArrival_; }
+  // Arrival time on the wire of the last byte handed to the receiver. A late scheduler hands
+  // over bytes later than they arrived; a receiver that times gaps between bytes asks this.
+  TimePoint lastDeliveredArrival() const { return lastDeliveredArrival_; }
 
  private:
   struct PendingByte {
@@ -65,6 +68,7 @@ class SerialLine {
   TimePoint runStart_{};
   std::size_t runLength_ = 0;
   TimePoint lastArrival_{};
+  TimePoint lastDeliveredArrival_{};
   // Bumped by clear(), so a delivery in progress notices that its bytes are gone.
   std::uint64_t generation_ = 0;
   TimerHandle timer_;

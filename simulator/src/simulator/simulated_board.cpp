@@ -116,7 +116,7 @@ Bytes SimulatedBoard::deviceInfoRecord() const {
       static_cast<std::uint8_t>(settings_.identity.boardType == DeviceBoardType::straight ? 1 : 0)};
 }
 
-void SimulatedBoard::receiveByte(std::uint8_t byte) {
+void SimulatedBoard::receiveByte(std::uint8_t byte, TimePoint arrivedAt) {
   if (power_ == Power::off) return;
   ++bytesReceived_;
   const auto& disconnectAfter = settings_.faults.disconnectAfterBytes;
@@ -125,13 +125,12 @@ void SimulatedBoard::receiveByte(std::uint8_t byte) {
     return;
   }
   if (power_ != Power::running) return;
-  const TimePoint now = scheduler_.now();
   const Duration frameTimeout = settings_.timing.frameTimeout;
   if (parser_.frameInProgress() && frameTimeout > Duration::zero() &&
-      now - lastByteAt_ > frameTimeout) {
+      arrivedAt - lastByteAt_ > frameTimeout) {
     parser_.reset();
   }
-  lastByteAt_ = now;
+  lastByteAt_ = arrivedAt;
   auto input = parser_.feed(byte, runMode_ == DeviceRunMode::bootloader);
   if (std::holds_alternative<BoardByteParser::Ping>(input)) {
     if (!settings_.faults.ignoreHandshake) queue({kPing}, AnswerKind::ping, Duration::zero());
@@ -345,6 +344,13 @@ void SimulatedBoard::setCalibrationLocked(bool locked) {
 void SimulatedBoard::setStreamInterval(Duration interval) {
   settings_.sensor.streamInterval = interval;
   startStream();
+}
+
+void connectLineToBoard(SerialLine& line, std::shared_ptr<SimulatedBoard> board) {
+  line.setReceiver([&line, board = std::move(board)](ByteView chunk) {
+    for (std::uint8_t byte : chunk)
+      board->receiveByte(byte, line.lastDeliveredArrival());
+  });
 }
 
 }  // namespace vantrel::sim

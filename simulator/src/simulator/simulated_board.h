@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "features/device_session/device_run_mode.h"
@@ -43,8 +44,9 @@ class SimulatedBoard {
   // The tool closed its port; the board runs on with nobody listening. Ignored unless `id` is
   // the current attachment.
   void detach(std::uint64_t id);
-  // One byte arriving at the board's receive pin now.
-  void receiveByte(std::uint8_t byte);
+  // One byte arriving at the board's receive pin at `arrivedAt` (now, or a moment ago when the
+  // scheduler was late); the gap to the previous byte decides whether a frame was abandoned.
+  void receiveByte(std::uint8_t byte, TimePoint arrivedAt);
   // The cable comes out: the board loses power and the attached side is told.
   void pullCable();
 
@@ -125,5 +127,9 @@ class SimulatedBoard {
   TimerHandle bootTimer_;
   TimerHandle streamTimer_;
 };
+
+// Makes `line` the wire into the board: each byte it delivers reaches the board with its arrival
+// time on the wire. The line keeps the board alive.
+void connectLineToBoard(SerialLine& line, std::shared_ptr<SimulatedBoard> board);
 
 }  // namespace vantrel::sim

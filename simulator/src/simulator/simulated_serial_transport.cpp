@@ -30,10 +30,7 @@ SimulatedSerialTransport::~SimulatedSerialTransport() {
 Task<void> SimulatedSerialTransport::connect() {
   if (state_ != State::fresh) throw StateError("port already used");
   state_ = State::open;
-  toBoard_.setReceiver([board = board_](ByteView chunk) {
-    for (std::uint8_t byte : chunk)
-      board->receiveByte(byte);
-  });
+  connectLineToBoard(toBoard_, board_);
   // The callbacks only run while this transport is attached, and it detaches before it dies.
   attachment_ = board_->attach(
       [this](ByteView chunk) {

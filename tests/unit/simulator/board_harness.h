@@ -25,10 +25,7 @@ class BoardHarness {
   explicit BoardHarness(BoardSettings settings = {})
       : board(std::make_shared<SimulatedBoard>(scheduler, std::move(settings))),
         toBoard(scheduler, 115200, 10, SerialLine::Delivery::eachByte) {
-    toBoard.setReceiver([this](ByteView chunk) {
-      for (std::uint8_t byte : chunk)
-        board->receiveByte(byte);
-    });
+    connectLineToBoard(toBoard, board);
     board->attach(
         [this](ByteView chunk) {
           chunks.push_back({scheduler.now(), Bytes(chunk.begin(), chunk.end())});

@@ -57,6 +57,20 @@ TEST(SimulatedBoardFrames, IgnoresFramesWithABadCrcOrLength) {
   EXPECT_EQ(frames[0].command(), dc::kDeviceInfoAnswer);
 }
 
+TEST(SimulatedBoardFrames, TimesGapsByArrivalOnTheWireNotByALateDelivery) {
+  BoardHarness harness;
+  const Bytes query = encodeStandardFrame(dc::kDeviceInfoQuery, {});
+  // The bytes came back to back, but a busy program hands the second half over 30 ms late.
+  for (std::size_t i = 0; i < query.size(); ++i) {
+    if (i == 3) harness.scheduler.advanceBy(30ms);
+    harness.board->receiveByte(query[i], TimePoint(87us * static_cast<int>(i + 1)));
+  }
+  harness.scheduler.advanceBy(10ms);
+  const auto frames = harness.takeFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].command(), dc::kDeviceInfoAnswer);
+}
+
 TEST(SimulatedBoardFrames, AnswersTheDeviceInformationQuery) {
   BoardSettings settings;
   settings.identity.startRuntimeSeconds = 100;
