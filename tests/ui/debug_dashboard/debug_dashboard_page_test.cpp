@@ -6,11 +6,11 @@
 #include <QLabel>
 
 #include "debug_dashboard_test_support.h"
-#include "features/debug_dashboard/interval_drop_down.h"
 #include "features/debug_dashboard/offset_line_chart.h"
-#include "features/debug_dashboard/polling_controls.h"
 #include "features/debug_dashboard/segmented_selector.h"
-#include "features/debug_dashboard/sensor_bar_chart.h"
+#include "features/sensor_display/interval_drop_down.h"
+#include "features/sensor_display/polling_controls.h"
+#include "features/sensor_display/sensor_bar_chart.h"
 #include "features/shell/shell_destinations.h"
 #include "features/shell/shell_pages.h"
 #include "shared/ui/button_icon_label.h"

@@ -9,8 +9,8 @@
 
 #include "debug_dashboard_test_support.h"
 #include "features/debug_dashboard/markdown_view.h"
-#include "features/debug_dashboard/polling_controls.h"
 #include "features/debug_dashboard/serial_protocol_doc_asset.h"
+#include "features/sensor_display/polling_controls.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/spinner.h"
 

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <memory>
 
+#include "features/sensor_display/sensor_bar_chart.h"
 #include "features/serial_protocol/standard_frame.h"
-#include "features/simulation/simulation_bar_chart.h"
 #include "features/simulation/simulation_side_panel.h"
 #include "features/simulation/simulation_viewport_3d.h"
 #include "features/simulation/simulation_viewport_card.h"
@@ -64,8 +64,8 @@ class SimulationPageTest : public ::testing::Test {
   }
   QLabel* waiting() const { return child<QLabel>(QStringLiteral("simulation-metrics-waiting")); }
   SimulationViewport3d* viewport() const { return page->viewportCard()->viewport(); }
-  SimulationBarChart* chart() const {
-    return child<SimulationBarChart>(QStringLiteral("simulation-bar-chart"));
+  SensorBarChart* chart() const {
+    return child<SensorBarChart>(QStringLiteral("simulation-bar-chart"));
   }
   std::array<int, 8> tileValues() const {
     std::array<int, 8> values{};
@@ -186,7 +186,7 @@ TEST_F(SimulationPageTest, ASampleShowsItsOffsetLightsAndAnalogValues) {
   }
   EXPECT_GT(lit, 0);
   EXPECT_LT(lit, 8);
-  EXPECT_EQ(tileValues(), simulationDisplayedChannelValues(sample.analog()));
+  EXPECT_EQ(tileValues(), displayedChannelValues(sample.analog()));
   EXPECT_EQ(chart()->values(), tileValues());
   EXPECT_EQ(tile("simulation-value-", 1)->lines().at(1), testing::text("simulation.bars.value"));
   EXPECT_DOUBLE_EQ(viewport()->parameters().carOffset, simulationLateralCarOffset(sample.offset()));
@@ -204,21 +204,21 @@ TEST_F(SimulationPageTest, TheSelectorSwitchesTheValuesAtOnceAndANewPageStartsAn
   EXPECT_TRUE(analog->isChecked());
   EXPECT_EQ(normalized->text(), testing::text("simulation.bars.normalized"));
   normalized->click();
-  EXPECT_EQ(page->valueMode(), SimulationValueMode::normal);
+  EXPECT_EQ(page->valueMode(), SensorValueMode::normal);
   EXPECT_TRUE(normalized->isChecked());
   EXPECT_FALSE(analog->isChecked());
-  EXPECT_EQ(tileValues(), simulationDisplayedChannelValues(sample.normalized()));
+  EXPECT_EQ(tileValues(), displayedChannelValues(sample.normalized()));
   EXPECT_EQ(chart()->values(), tileValues());
   EXPECT_TRUE(board.takeSent().empty());
 
   analog->click();
-  EXPECT_EQ(tileValues(), simulationDisplayedChannelValues(sample.analog()));
+  EXPECT_EQ(tileValues(), displayedChannelValues(sample.analog()));
   normalized->click();
 
   page.reset();
   makePage();
-  EXPECT_EQ(page->valueMode(), SimulationValueMode::analog);
-  EXPECT_EQ(tileValues(), simulationDisplayedChannelValues(sample.analog()));
+  EXPECT_EQ(page->valueMode(), SensorValueMode::analog);
+  EXPECT_EQ(tileValues(), displayedChannelValues(sample.analog()));
 }
 
 TEST_F(SimulationPageTest, ADisconnectionDropsTheSampleAndAsksToConnect) {

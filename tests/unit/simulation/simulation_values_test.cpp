@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "features/device_session/sensor_poll_intervals.h"
-
 #include <cmath>
-#include <vector>
 
 namespace vantrel {
 namespace {
@@ -39,61 +36,34 @@ TEST(SimulationLateralCarOffset, MovesTheCarAwayFromTheMeasuredSideUpToFullScale
   EXPECT_FALSE(std::signbit(simulationLateralCarOffset(0)));
 }
 
-TEST(SimulationDisplayedChannelValues, FillsMissingChannelsWithZeroAndClampsToAByte) {
-  const struct {
-    std::vector<int> values;
-    std::array<int, 8> expected;
-  } cases[] = {
-      {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {{-1, 256, 0, 255, 1000, -1000, 128, 7}, {0, 255, 0, 255, 255, 0, 128, 7}},
-      {{9, 8, 7}, {9, 8, 7, 0, 0, 0, 0, 0}},
-      {{}, {0, 0, 0, 0, 0, 0, 0, 0}},
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(simulationDisplayedChannelValues(c.values), c.expected);
-  }
-}
-
-TEST(SimulationPollIntervalChoice, ShowsTheIntervalOrTenWhenItIsNoChoice) {
-  const struct {
-    int interval;
-    int shown;
-  } cases[] = {{10, 10}, {20, 20}, {200, 200}, {1000, 1000}, {0, 10}, {30, 10}, {2000, 10}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(displayedPollIntervalMs(c.interval), c.shown) << c.interval;
-  }
-}
-
 TEST(SimulationPageValues, WithoutASampleEverythingIsAtRest) {
   const SimulationPageValues values =
-      simulationPageValues(std::nullopt, SimulationValueMode::analog, std::nullopt, false);
+      simulationPageValues(std::nullopt, SensorValueMode::analog, std::nullopt, false);
   EXPECT_EQ(values, SimulationPageValues{});
 }
 
 TEST(SimulationPageValues, TheModeChoosesBetweenAnalogAndNormalizedValues) {
   const auto sample = sampleWithOffset(255);
-  const auto analog = simulationPageValues(sample, SimulationValueMode::analog, std::nullopt, true);
-  EXPECT_EQ(analog.channelValues, (std::array<int, 8>{10, 20, 30, 255, 0, 60, 70, 255}));
+  const auto analog = simulationPageValues(sample, SensorValueMode::analog, std::nullopt, true);
+  EXPECT_EQ(analog.channelValues, (ChannelValues{10, 20, 30, 255, 0, 60, 70, 255}));
   EXPECT_EQ(analog.rawOffset, 255);
   EXPECT_DOUBLE_EQ(analog.lateralCarOffset, -1.2 * 255 / 511);
   EXPECT_EQ(analog.digital, sample.digital());
   EXPECT_TRUE(analog.hasSample);
   EXPECT_TRUE(analog.connected);
 
-  const auto normal = simulationPageValues(sample, SimulationValueMode::normal, std::nullopt, true);
-  EXPECT_EQ(normal.channelValues, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+  const auto normal = simulationPageValues(sample, SensorValueMode::normal, std::nullopt, true);
+  EXPECT_EQ(normal.channelValues, (ChannelValues{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST(SimulationPageValues, TheBoardIsKnownOnlyWhileConnected) {
   const DeviceInfo curved(66, 0x21, DeviceBoardType::curved, 10, DeviceRunMode::normal);
-  const auto connected =
-      simulationPageValues(std::nullopt, SimulationValueMode::analog, curved, true);
+  const auto connected = simulationPageValues(std::nullopt, SensorValueMode::analog, curved, true);
   EXPECT_EQ(connected.boardType, DeviceBoardType::curved);
   EXPECT_EQ(connected.hardwareVersion, 66);
 
   const auto disconnected =
-      simulationPageValues(std::nullopt, SimulationValueMode::analog, curved, false);
+      simulationPageValues(std::nullopt, SensorValueMode::analog, curved, false);
   EXPECT_EQ(disconnected.boardType, std::nullopt);
   EXPECT_EQ(disconnected.hardwareVersion, std::nullopt);
 }

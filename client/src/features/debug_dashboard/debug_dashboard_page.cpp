@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "features/debug_dashboard/offset_line_chart.h"
-#include "features/debug_dashboard/polling_controls.h"
 #include "features/debug_dashboard/segmented_selector.h"
-#include "features/debug_dashboard/sensor_bar_chart.h"
-#include "features/debug_dashboard/sensor_channel_display.h"
 #include "features/debug_dashboard/serial_protocol_doc_sheet.h"
 #include "features/device_session/device_session_controller.h"
+#include "features/device_session/sensor_channel_display.h"
+#include "features/sensor_display/polling_controls.h"
+#include "features/sensor_display/sensor_bar_chart.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
@@ -26,6 +26,18 @@ namespace vantrel {
 
 namespace {
 constexpr int kOffsetAreaHeight = 260;
+
+PollingControlsNames pollingControlsNames() {
+  return {
+      .objectName = QStringLiteral("debug-dashboard-polling-controls"),
+      .connectFirst = {QStringLiteral("debug-dashboard-connect-first"),
+                       "debugDashboard.connectFirst"},
+      .document = PollingControlName{QStringLiteral("debug-dashboard-doc-button"),
+                                     "debugDashboard.serialDoc.button"},
+      .interval = {QStringLiteral("debug-dashboard-interval"), "debugDashboard.polling.interval"},
+      .stop = {QStringLiteral("debug-dashboard-stop-button"), "debugDashboard.polling.stop"},
+      .start = {QStringLiteral("debug-dashboard-start-button"), "debugDashboard.polling.start"}};
+}
 
 // Eight tiles, channel 1 first, in a row that wraps when the card is narrow.
 QWidget* tileRow(DebugDashboardPage::Tiles& tiles, const QString& objectNamePrefix) {
@@ -47,7 +59,7 @@ DebugDashboardPage::DebugDashboardPage(std::shared_ptr<DeviceSessionController> 
     : QWidget(parent),
       session_(std::move(session)),
       scheduler_(scheduler),
-      controls_(new PollingControls(session_)) {
+      controls_(new PollingControls(session_, pollingControlsNames())) {
   setObjectName(QStringLiteral("debug-dashboard-page"));
   header_ = new PageHeader(QString(), QString(), controls_);
   digitalPanel_ = buildDigitalPanel();

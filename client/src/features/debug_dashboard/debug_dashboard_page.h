@@ -4,8 +4,8 @@
 #include <array>
 #include <memory>
 
-#include "features/debug_dashboard/sensor_value_mode.h"
 #include "features/device_session/device_sensor_sample.h"
+#include "features/device_session/sensor_value_mode.h"
 #include "shared/change_notifier.h"
 
 class QFrame;

@@ -4,7 +4,7 @@
 #include <QEvent>
 
 #include "features/device_session/device_session_controller.h"
-#include "features/simulation/simulation_polling_controls.h"
+#include "features/sensor_display/polling_controls.h"
 #include "features/simulation/simulation_side_panel.h"
 #include "features/simulation/simulation_viewport_card.h"
 #include "shared/ui/page_column.h"
@@ -34,16 +34,25 @@ class SimulationBody : public QWidget {
   }
 };
 
+PollingControlsNames pollingControlsNames() {
+  return {.objectName = QStringLiteral("simulation-polling-controls"),
+          .connectFirst = {QStringLiteral("simulation-connect-first"), "simulation.connectFirst"},
+          .document = std::nullopt,
+          .interval = {QStringLiteral("simulation-poll-interval"), "simulation.polling.interval"},
+          .stop = {QStringLiteral("simulation-stop-polling"), "simulation.polling.stop"},
+          .start = {QStringLiteral("simulation-start-polling"), "simulation.polling.start"}};
+}
+
 }  // namespace
 
 SimulationPage::SimulationPage(std::shared_ptr<DeviceSessionController> session,
                                std::function<void()> onOpenDownloads, QWidget* parent)
     : QWidget(parent),
       session_(std::move(session)),
-      controls_(new SimulationPollingControls(session_)),
+      controls_(new PollingControls(session_, pollingControlsNames())),
       body_(new QBoxLayout(QBoxLayout::TopToBottom)),
       viewportCard_(new SimulationViewportCard(std::move(onOpenDownloads))),
-      sidePanel_(new SimulationSidePanel([this](SimulationValueMode mode) {
+      sidePanel_(new SimulationSidePanel([this](SensorValueMode mode) {
         valueMode_ = mode;
         refresh();
       })) {

@@ -13,7 +13,7 @@ namespace vantrel {
 
 class DeviceSessionController;
 class PageHeader;
-class SimulationPollingControls;
+class PollingControls;
 class SimulationSidePanel;
 class SimulationViewportCard;
 
@@ -34,7 +34,7 @@ class SimulationPage : public QWidget {
 
   void refresh();
 
-  SimulationValueMode valueMode() const { return valueMode_; }
+  SensorValueMode valueMode() const { return valueMode_; }
   SimulationViewportCard* viewportCard() const { return viewportCard_; }
   SimulationSidePanel* sidePanel() const { return sidePanel_; }
   // Whether the view and the side panel stand side by side (else the view is on top).
@@ -46,10 +46,10 @@ class SimulationPage : public QWidget {
  private:
   std::shared_ptr<DeviceSessionController> session_;
   ListenerSubscription subscription_;
-  SimulationValueMode valueMode_ = SimulationValueMode::analog;
+  SensorValueMode valueMode_ = SensorValueMode::analog;
 
   PageHeader* header_;
-  SimulationPollingControls* controls_;
+  PollingControls* controls_;
   QBoxLayout* body_;
   SimulationViewportCard* viewportCard_;
   SimulationSidePanel* sidePanel_;

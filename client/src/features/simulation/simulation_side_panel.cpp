@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "features/simulation/simulation_bar_chart.h"
+#include "features/sensor_display/sensor_bar_chart.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/section_card.h"
 #include "shared/ui/sensor_channel_tile.h"
@@ -68,7 +68,7 @@ void MetricValue::set(const QString& label, const QString& value) {
   value_->setText(value);
 }
 
-SimulationSidePanel::SimulationSidePanel(std::function<void(SimulationValueMode)> onModeChosen,
+SimulationSidePanel::SimulationSidePanel(std::function<void(SensorValueMode)> onModeChosen,
                                          QWidget* parent)
     : QWidget(parent),
       onModeChosen_(std::move(onModeChosen)),
@@ -76,8 +76,9 @@ SimulationSidePanel::SimulationSidePanel(std::function<void(SimulationValueMode)
       barsTitle_(new QLabel),
       analogSegment_(new QPushButton),
       normalSegment_(new QPushButton),
-      chart_(new SimulationBarChart) {
+      chart_(new SensorBarChart) {
   setObjectName(QStringLiteral("simulation-side-panel"));
+  chart_->setObjectName(QStringLiteral("simulation-bar-chart"));
   rawOffset_->setObjectName(QStringLiteral("simulation-raw-offset"));
   metricsCard_ = new SectionCard(QString(), QString(), rawOffset_);
   metricsCard_->setObjectName(QStringLiteral("simulation-metrics-card"));
@@ -106,9 +107,9 @@ SimulationSidePanel::SimulationSidePanel(std::function<void(SimulationValueMode)
     segmentRow->addWidget(segment);
   }
   connect(analogSegment_, &QPushButton::clicked, this,
-          [this] { onModeChosen_(SimulationValueMode::analog); });
+          [this] { onModeChosen_(SensorValueMode::analog); });
   connect(normalSegment_, &QPushButton::clicked, this,
-          [this] { onModeChosen_(SimulationValueMode::normal); });
+          [this] { onModeChosen_(SensorValueMode::normal); });
 
   auto* barsContent = new QWidget;
   auto* barsColumn = new QVBoxLayout(barsContent);
@@ -133,7 +134,7 @@ SimulationSidePanel::SimulationSidePanel(std::function<void(SimulationValueMode)
   column->addWidget(barsCard_);
 }
 
-void SimulationSidePanel::refresh(const SimulationPageValues& values, SimulationValueMode mode) {
+void SimulationSidePanel::refresh(const SimulationPageValues& values, SensorValueMode mode) {
   metricsCard_->setTitle(uiTr("simulation.metrics.title"));
   metricsCard_->setSubtitle(values.hasSample ? QString() : uiTr("simulation.metrics.waiting"));
   rawOffset_->set(uiTr("simulation.metrics.rawOffset"),
@@ -149,8 +150,8 @@ void SimulationSidePanel::refresh(const SimulationPageValues& values, Simulation
   barsTitle_->setText(uiTr("simulation.bars.title"));
   analogSegment_->setText(uiTr("simulation.bars.analog"));
   normalSegment_->setText(uiTr("simulation.bars.normalized"));
-  analogSegment_->setChecked(mode == SimulationValueMode::analog);
-  normalSegment_->setChecked(mode == SimulationValueMode::normal);
+  analogSegment_->setChecked(mode == SensorValueMode::analog);
+  normalSegment_->setChecked(mode == SensorValueMode::normal);
   chart_->setValues(values.channelValues);
   for (std::size_t i = 0; i < valueTiles_.size(); ++i) {
     valueTiles_[i]->setLabel(uiTr("simulation.bars.value"));

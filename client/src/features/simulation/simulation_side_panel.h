@@ -13,7 +13,7 @@ namespace vantrel {
 
 class SectionCard;
 class SensorChannelTile;
-class SimulationBarChart;
+class SensorBarChart;
 
 // A label over a large value.
 class MetricValue : public QWidget {
@@ -36,13 +36,13 @@ class SimulationSidePanel : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SimulationSidePanel(std::function<void(SimulationValueMode)> onModeChosen,
+  explicit SimulationSidePanel(std::function<void(SensorValueMode)> onModeChosen,
                                QWidget* parent = nullptr);
 
-  void refresh(const SimulationPageValues& values, SimulationValueMode mode);
+  void refresh(const SimulationPageValues& values, SensorValueMode mode);
 
  private:
-  std::function<void(SimulationValueMode)> onModeChosen_;
+  std::function<void(SensorValueMode)> onModeChosen_;
   SectionCard* metricsCard_;
   MetricValue* rawOffset_;
   SectionCard* digitalCard_;
@@ -51,7 +51,7 @@ class SimulationSidePanel : public QWidget {
   QLabel* barsTitle_;
   QPushButton* analogSegment_;
   QPushButton* normalSegment_;
-  SimulationBarChart* chart_;
+  SensorBarChart* chart_;
   std::array<SensorChannelTile*, 8> valueTiles_{};
 };
 

@@ -7,7 +7,6 @@ namespace vantrel {
 namespace {
 constexpr double kFullScaleOffset = 511.0;
 constexpr double kMaxLateralOffset = 1.2;
-constexpr int kMaxChannelValue = 255;
 }  // namespace
 
 double simulationLateralCarOffset(std::optional<int> rawOffset) {
@@ -18,16 +17,8 @@ double simulationLateralCarOffset(std::optional<int> rawOffset) {
   return -kMaxLateralOffset * normalized + 0.0;
 }
 
-std::array<int, kSensorChannelCount> simulationDisplayedChannelValues(std::span<const int> values) {
-  std::array<int, kSensorChannelCount> displayed{};
-  for (std::size_t channel = 0; channel < displayed.size() && channel < values.size(); ++channel) {
-    displayed[channel] = std::clamp(values[channel], 0, kMaxChannelValue);
-  }
-  return displayed;
-}
-
 SimulationPageValues simulationPageValues(const std::optional<DeviceSensorSample>& sample,
-                                          SimulationValueMode mode,
+                                          SensorValueMode mode,
                                           const std::optional<DeviceInfo>& deviceInfo,
                                           bool connected) {
   SimulationPageValues values;
@@ -36,8 +27,7 @@ SimulationPageValues simulationPageValues(const std::optional<DeviceSensorSample
   if (sample) {
     values.rawOffset = sample->offset();
     values.digital = sample->digital();
-    values.channelValues = simulationDisplayedChannelValues(
-        mode == SimulationValueMode::analog ? sample->analog() : sample->normalized());
+    values.channelValues = selectedChannelValues(sample, mode);
   }
   values.lateralCarOffset = simulationLateralCarOffset(values.rawOffset);
   if (connected && deviceInfo) {

@@ -1,4 +1,4 @@
-#include "features/debug_dashboard/interval_drop_down.h"
+#include "features/sensor_display/interval_drop_down.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "features/debug_dashboard/sensor_value_mode.h"
 #include "features/device_session/device_sensor_sample.h"
+#include "features/device_session/sensor_value_mode.h"
 
 namespace vantrel {
 

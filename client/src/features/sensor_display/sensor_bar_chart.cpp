@@ -1,4 +1,4 @@
-#include "features/debug_dashboard/sensor_bar_chart.h"
+#include "features/sensor_display/sensor_bar_chart.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -34,7 +34,6 @@ SensorBarChart::SensorBarChart(QWidget* parent)
     : QWidget(parent), animation_(new QVariantAnimation(this)) {
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setMinimumWidth(kLabelColumnWidth + kSensorChannelCount * (kBarWidth + 8));
   animation_->setDuration(kAnimationMs);
   animation_->setEasingCurve(QEasingCurve::Linear);
   animation_->setStartValue(0.0);
@@ -53,6 +52,15 @@ void SensorBarChart::setValues(const ChannelValues& values) {
   target_ = values;
   animation_->stop();
   animation_->start();
+}
+
+QSize SensorBarChart::sizeHint() const {
+  return {kLabelColumnWidth + static_cast<int>(kSensorChannelCount) * (kBarWidth + 16), kHeight};
+}
+
+// Narrower than this, neighbouring bars and their value labels would touch.
+QSize SensorBarChart::minimumSizeHint() const {
+  return {kLabelColumnWidth + static_cast<int>(kSensorChannelCount) * (kBarWidth + 8), kHeight};
 }
 
 QRectF SensorBarChart::plotArea() const {

@@ -1,4 +1,4 @@
-#include "features/debug_dashboard/sensor_channel_display.h"
+#include "features/device_session/sensor_channel_display.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,13 @@ TEST(SensorChannelDisplay, ValuesAreClampedToOneByteAndMissingChannelsReadZero) 
     ChannelValues shown;
   } cases[] = {
       {"in range", {0, 1, 85, 128, 170, 200, 254, 255}, {0, 1, 85, 128, 170, 200, 254, 255}},
+      {"small values", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
       {"out of range", {256, -1, 300, -600, 255, 0, 1000, 7}, {255, 0, 255, 0, 255, 0, 255, 7}},
+      {"far out of range",
+       {-1, 256, 0, 255, 1000, -1000, 128, 7},
+       {0, 255, 0, 255, 255, 0, 128, 7}},
       {"short list", {9, 300, 4}, {9, 255, 4, 0, 0, 0, 0, 0}},
+      {"short list in range", {9, 8, 7}, {9, 8, 7, 0, 0, 0, 0, 0}},
       {"empty list", {}, {0, 0, 0, 0, 0, 0, 0, 0}},
       {"long list", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8}},
   };

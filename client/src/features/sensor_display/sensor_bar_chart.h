@@ -2,14 +2,15 @@
 
 #include <QWidget>
 
-#include "features/debug_dashboard/sensor_channel_display.h"
+#include "features/device_session/sensor_channel_display.h"
 
 class QVariantAnimation;
 
 namespace vantrel {
 
 // The eight channel values as bars on a fixed 0..255 scale, one group per channel labelled CH1
-// to CH8, each bar carrying its value. A change of values slides the bars there linearly.
+// to CH8, each bar carrying its value. A change of values slides the bars there linearly. The
+// page that shows it names it.
 class SensorBarChart : public QWidget {
   Q_OBJECT
 
@@ -31,6 +32,9 @@ class SensorBarChart : public QWidget {
   QRectF plotArea() const;
   // Where the bar of `channel` (0 to 7) stands when it shows `value`.
   QRectF barRect(int channel, double value) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

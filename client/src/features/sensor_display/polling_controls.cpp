@@ -1,8 +1,8 @@
-#include "features/debug_dashboard/polling_controls.h"
+#include "features/sensor_display/polling_controls.h"
 
-#include "features/debug_dashboard/interval_drop_down.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/device_session/sensor_poll_intervals.h"
+#include "features/sensor_display/interval_drop_down.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/status_pill.h"
@@ -11,52 +11,58 @@
 
 namespace vantrel {
 
-PollingControls::PollingControls(std::shared_ptr<DeviceSessionController> session, QWidget* parent)
+PollingControls::PollingControls(std::shared_ptr<DeviceSessionController> session,
+                                 PollingControlsNames names, QWidget* parent)
     : QWidget(parent),
       session_(std::move(session)),
+      names_(std::move(names)),
       connectFirst_(new StatusPill(QString(), AppIcon::usbOff, StatusPillTone::warning)),
-      documentButton_(new AppButton(ButtonKind::outlined, AppIcon::description, QString())),
       interval_(new IntervalDropDown),
       stopButton_(new AppButton(ButtonKind::outlined, AppIcon::pause, QString())),
       startButton_(new AppButton(ButtonKind::filled, AppIcon::playArrow, QString())) {
-  setObjectName(QStringLiteral("debug-dashboard-polling-controls"));
-  connectFirst_->setObjectName(QStringLiteral("debug-dashboard-connect-first"));
-  documentButton_->setObjectName(QStringLiteral("debug-dashboard-doc-button"));
-  interval_->setObjectName(QStringLiteral("debug-dashboard-interval"));
-  stopButton_->setObjectName(QStringLiteral("debug-dashboard-stop-button"));
-  startButton_->setObjectName(QStringLiteral("debug-dashboard-start-button"));
+  setObjectName(names_.objectName);
+  connectFirst_->setObjectName(names_.connectFirst.objectName);
+  interval_->setObjectName(names_.interval.objectName);
+  stopButton_->setObjectName(names_.stop.objectName);
+  startButton_->setObjectName(names_.start.objectName);
   for (int intervalMs : kSensorPollIntervalsMs)
     interval_->addItem(toQString(pollIntervalLabel(intervalMs)), intervalMs);
 
   auto* row = new FlowLayout(this, theme::kSpaceS, theme::kSpaceS);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(connectFirst_);
-  row->addWidget(documentButton_);
+  if (names_.document) {
+    documentButton_ = new AppButton(ButtonKind::outlined, AppIcon::description, QString());
+    documentButton_->setObjectName(names_.document->objectName);
+    row->addWidget(documentButton_);
+    connect(documentButton_, &QPushButton::clicked, this, &PollingControls::documentRequested);
+  }
   row->addWidget(interval_);
   row->addWidget(stopButton_);
   row->addWidget(startButton_);
 
-  connect(documentButton_, &QPushButton::clicked, this, &PollingControls::documentRequested);
+  // activated() comes from the user only, never from refresh() choosing the shown entry.
   connect(interval_, &QComboBox::activated, this, [this](int index) {
     session_->setSensorPollInterval(interval_->itemData(index).toInt());
   });
   connect(stopButton_, &QPushButton::clicked, this, [this] { session_->stopSensorPolling(); });
   connect(startButton_, &QPushButton::clicked, this, [this] { session_->startSensorPolling(); });
+  refresh();
 }
 
 void PollingControls::refresh() {
   const bool connected = session_->isConnected();
   const bool polling = session_->isPolling();
-  connectFirst_->setLabel(uiTr("debugDashboard.connectFirst"));
+  connectFirst_->setLabel(uiTr(names_.connectFirst.textKey));
   connectFirst_->setVisible(!connected);
-  documentButton_->setLabel(uiTr("debugDashboard.serialDoc.button"));
-  interval_->setLabel(uiTr("debugDashboard.polling.interval"));
+  if (documentButton_) documentButton_->setLabel(uiTr(names_.document->textKey));
+  interval_->setLabel(uiTr(names_.interval.textKey));
   interval_->setCurrentIndex(
       interval_->findData(displayedPollIntervalMs(session_->sensorPollIntervalMs())));
   interval_->setEnabled(connected);
-  stopButton_->setLabel(uiTr("debugDashboard.polling.stop"));
+  stopButton_->setLabel(uiTr(names_.stop.textKey));
   stopButton_->setEnabled(connected && polling);
-  startButton_->setLabel(uiTr("debugDashboard.polling.start"));
+  startButton_->setLabel(uiTr(names_.start.textKey));
   startButton_->setEnabled(connected && !polling);
 }
 

@@ -1,4 +1,4 @@
-#include "features/debug_dashboard/sensor_channel_display.h"
+#include "features/device_session/sensor_channel_display.h"
 
 #include <algorithm>
 
