@@ -41,7 +41,10 @@ fcntl.ioctl(fd, termios.TIOCMGET, struct.pack("i", 0))
 os.write(fd, b"ping")
 got = b""
 while len(got) < 4:
-    got += os.read(fd, 4 - len(got))
+    chunk = os.read(fd, 4 - len(got))
+    if not chunk:
+        sys.exit(4)
+    got += chunk
 sys.exit(0 if got == b"pong" else 3)
 )";
 

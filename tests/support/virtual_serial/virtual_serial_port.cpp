@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,18 +66,38 @@ void closeIfOpen(int& fd) {
   fd = -1;
 }
 
-// Claims the lowest free /dev/ttyVSIMn (other test processes share /dev). A link whose
-// pseudo-terminal is gone was left by a crashed run and is taken over.
-std::string claimDeviceName(const std::string& slavePath, int& number) {
+// Where the locks on the port numbers live: shared by every process on the machine.
+std::string lockDirectory() {
+  std::error_code ignored;
+  return fs::is_directory("/run/lock", ignored) ? "/run/lock" : "/tmp";
+}
+
+// Claims the lowest free /dev/ttyVSIMn (other test processes share /dev). A number belongs to
+// whoever holds the lock on its lock file; the kernel drops the lock when its holder dies, so a
+// link left by a crashed run is simply replaced. `lock` receives the lock's descriptor.
+std::string claimDeviceName(const std::string& slavePath, int& number, int& lock) {
+  const std::string locks = lockDirectory();
   for (number = 0; number < 1000; ++number) {
-    const std::string path = "/dev/ttyVSIM" + std::to_string(number);
-    if (::symlink(slavePath.c_str(), path.c_str()) == 0) return path;
-    if (errno != EEXIST) throwErrno("symlink " + path);
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0 && errno == ENOENT) {
-      ::unlink(path.c_str());
-      --number;  // try the same number again
+    const std::string lockPath = locks + "/vantrel-ttyVSIM" + std::to_string(number) + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throwErrno("open " + lockPath);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int saved = errno;
+      ::close(fd);
+      if (saved == EWOULDBLOCK) continue;
+      errno = saved;
+      throwErrno("flock " + lockPath);
     }
+    const std::string path = "/dev/ttyVSIM" + std::to_string(number);
+    ::unlink(path.c_str());
+    if (::symlink(slavePath.c_str(), path.c_str()) != 0) {
+      const int saved = errno;
+      ::close(fd);
+      errno = saved;
+      throwErrno("symlink " + path);
+    }
+    lock = fd;
+    return path;
   }
   throw std::runtime_error("no free /dev/ttyVSIMn");
 }
@@ -134,7 +154,7 @@ VirtualSerialPort::VirtualSerialPort(VirtualSerialPortOptions options) {
   master_ = openRawPseudoTerminal(slavePath, idleSlave_);
   int number = 0;
   try {
-    devicePath_ = claimDeviceName(slavePath, number);
+    devicePath_ = claimDeviceName(slavePath, number, nameLock_);
     name_ = devicePath_;
     const std::string tty = "ttyVSIM" + std::to_string(number);
     // The library reads the USB attributes through "<entry>/device/../"; with `device` a plain
@@ -155,19 +175,13 @@ VirtualSerialPort::VirtualSerialPort(VirtualSerialPortOptions options) {
     sysfsLink_ = std::string(kTtyClass) + "/" + tty;
     fs::create_directory_symlink(device, sysfsLink_);
   } catch (...) {
-    removeSysfsEntry();
-    removeDeviceNode();
-    closeIfOpen(idleSlave_);
-    closeIfOpen(master_);
+    unplug();
     throw;
   }
 }
 
 VirtualSerialPort::~VirtualSerialPort() {
-  closeIfOpen(master_);
-  closeIfOpen(idleSlave_);
-  removeSysfsEntry();
-  removeDeviceNode();
+  unplug();
 }
 
 void VirtualSerialPort::write(ByteView bytes) {
@@ -212,14 +226,16 @@ Bytes VirtualSerialPort::readAvailable() {
 }
 
 void VirtualSerialPort::unplug() {
+  removeDeviceNode();
+  removeSysfsEntry();
   closeIfOpen(master_);
   closeIfOpen(idleSlave_);
-  removeSysfsEntry();
-  removeDeviceNode();
+  // Last: from now on the number may be claimed by another process.
+  closeIfOpen(nameLock_);
 }
 
 void VirtualSerialPort::removeDeviceNode() {
-  // Once only: another process may claim the name as soon as it is free.
+  // Once only: the lock keeps the number ours, but the name must not come back.
   if (!devicePath_.empty()) ::unlink(devicePath_.c_str());
   devicePath_.clear();
 }

@@ -72,6 +72,8 @@ class VirtualSerialPort {
   std::string sysfsDevice_;
   int master_ = -1;
   int idleSlave_ = -1;
+  // The lock that makes the port number this object's.
+  int nameLock_ = -1;
 };
 
 }  // namespace vantrel::testing
