@@ -32,5 +32,7 @@ function(vantrel_add_test_suite name dir)
   if(suite_LAUNCHER)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${suite_LAUNCHER}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
+  # A test that hangs fails on its own instead of holding up the whole run; the slowest (the web
+  # view's) take well under a minute.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name} TIMEOUT 300)
 endfunction()
