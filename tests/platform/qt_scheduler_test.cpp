@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +70,29 @@ TEST_F(QtSchedulerTest, MicrotasksRunBeforeTheNextEventAndPostsKeepOrderAcrossTh
   ASSERT_EQ(fromThread.size(), 50u);
   for (int i = 0; i < 50; ++i)
     EXPECT_EQ(fromThread[i], i);
+}
+
+// A thread hands data over with the callback it posts while the loop runs, the way the serial
+// reader delivers its chunks; under ThreadSanitizer this proves the hand-over is synchronised.
+TEST_F(QtSchedulerTest, APostFromARunningThreadSeesWhatTheThreadWroteBeforeIt) {
+  std::vector<std::string> received;
+  std::thread producer;
+  auto start = scheduler.startTimer(1ms, [&] {
+    producer = std::thread([&] {
+      for (int i = 0; i < 20; ++i) {
+        auto chunk = std::make_shared<std::string>(std::to_string(i));
+        scheduler.post([&received, chunk, i] {
+          received.push_back(*chunk);
+          if (i == 19) quit();
+        });
+      }
+    });
+  });
+  runLoop();
+  producer.join();
+  ASSERT_EQ(received.size(), 20u);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(received[i], std::to_string(i));
 }
 
 TEST_F(QtSchedulerTest, CoroutinesDelayTimeOutAndReportUnawaitedErrors) {

@@ -1,13 +1,35 @@
 #include "platform/qt_scheduler.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace vantrel {
+namespace {
 
-QtScheduler::QtScheduler() : context_(std::make_unique<QObject>()) {
+const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Hands every event to the scheduler first; it takes those of posted callbacks.
+class PostedEventReceiver final : public QObject {
+ public:
+  explicit PostedEventReceiver(std::function<bool(QEvent*)> takePosted)
+      : takePosted_(std::move(takePosted)) {}
+
+  bool event(QEvent* event) override { return takePosted_(event) || QObject::event(event); }
+
+ private:
+  std::function<bool(QEvent*)> takePosted_;
+};
+
+}  // namespace
+
+QtScheduler::QtScheduler()
+    : context_(std::make_unique<PostedEventReceiver>(
+          [this](QEvent* event) { return runOldestPosted(event); })) {
   clock_.start();
 }
 
@@ -20,9 +42,27 @@ TimePoint QtScheduler::now() const {
 }
 
 void QtScheduler::post(Callback callback) {
-  QMetaObject::invokeMethod(
-      context_.get(), [this, callback = std::move(callback)] { runCallback(callback); },
-      Qt::QueuedConnection);
+  QEvent* wake = nullptr;
+  {
+    // The event is made under the lock too: the loop's thread reads it only after taking it.
+    const std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(callback));
+    wake = new QEvent(kPostedEvent);
+  }
+  QCoreApplication::postEvent(context_.get(), wake);
+}
+
+bool QtScheduler::runOldestPosted(QEvent* event) {
+  Callback callback;
+  {
+    const std::lock_guard lock(postedMutex_);
+    if (event->type() != kPostedEvent) return false;
+    if (posted_.empty()) return true;
+    callback = std::move(posted_.front());
+    posted_.pop_front();
+  }
+  runCallback(callback);
+  return true;
 }
 
 void QtScheduler::armTimer(const std::shared_ptr<detail::TimerState>& timer) {
