@@ -7,9 +7,9 @@
 
 #include "debug_dashboard_test_support.h"
 #include "features/debug_dashboard/offset_line_chart.h"
-#include "features/debug_dashboard/segmented_selector.h"
 #include "features/sensor_display/interval_drop_down.h"
 #include "features/sensor_display/polling_controls.h"
+#include "features/sensor_display/segmented_selector.h"
 #include "features/sensor_display/sensor_bar_chart.h"
 #include "features/shell/shell_destinations.h"
 #include "features/shell/shell_pages.h"

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "features/debug_dashboard/offset_line_chart.h"
-#include "features/debug_dashboard/segmented_selector.h"
 #include "features/debug_dashboard/serial_protocol_doc_sheet.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/device_session/sensor_channel_display.h"
 #include "features/sensor_display/polling_controls.h"
+#include "features/sensor_display/segmented_selector.h"
 #include "features/sensor_display/sensor_bar_chart.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/page_column.h"

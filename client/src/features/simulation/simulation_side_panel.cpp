@@ -1,10 +1,9 @@
 #include "features/simulation/simulation_side_panel.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "features/sensor_display/segmented_selector.h"
 #include "features/sensor_display/sensor_bar_chart.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/section_card.h"
@@ -29,20 +28,6 @@ QWidget* tileRow(std::array<SensorChannelTile*, 8>& tiles, const char* namePrefi
     flow->addWidget(tile);
   }
   return row;
-}
-
-QString segmentStyle() {
-  const theme::ColorScheme& c = theme::colors();
-  return QStringLiteral(
-             "QPushButton { background: transparent; color: %1; border: 1px solid %2; "
-             "padding: 6px 14px; min-height: 20px; }"
-             "QPushButton:checked { background: %3; color: %4; }"
-             "QPushButton#simulation-bars-analog { border-top-left-radius: 16px; "
-             "border-bottom-left-radius: 16px; border-right: none; }"
-             "QPushButton#simulation-bars-normalized { border-top-right-radius: 16px; "
-             "border-bottom-right-radius: 16px; }")
-      .arg(theme::css(c.onSurface), theme::css(c.outline), theme::css(c.secondaryContainer),
-           theme::css(c.onSecondaryContainer));
 }
 
 }  // namespace
@@ -74,8 +59,7 @@ SimulationSidePanel::SimulationSidePanel(std::function<void(SensorValueMode)> on
       onModeChosen_(std::move(onModeChosen)),
       rawOffset_(new MetricValue),
       barsTitle_(new QLabel),
-      analogSegment_(new QPushButton),
-      normalSegment_(new QPushButton),
+      modeSelector_(new SegmentedSelector),
       chart_(new SensorBarChart) {
   setObjectName(QStringLiteral("simulation-side-panel"));
   chart_->setObjectName(QStringLiteral("simulation-bar-chart"));
@@ -90,26 +74,12 @@ SimulationSidePanel::SimulationSidePanel(std::function<void(SensorValueMode)> on
   // The bars card puts its selector on the title's line, so it draws its own title.
   barsTitle_->setFont(theme::font(theme::TextRole::cardTitle));
   barsTitle_->setWordWrap(true);
-  analogSegment_->setObjectName(QStringLiteral("simulation-bars-analog"));
-  normalSegment_->setObjectName(QStringLiteral("simulation-bars-normalized"));
-  auto* segments = new QWidget;
-  segments->setStyleSheet(segmentStyle());
-  auto* segmentRow = new QHBoxLayout(segments);
-  segmentRow->setContentsMargins(0, 0, 0, 0);
-  segmentRow->setSpacing(0);
-  auto* group = new QButtonGroup(segments);
-  group->setExclusive(true);
-  for (QPushButton* segment : {analogSegment_, normalSegment_}) {
-    segment->setCheckable(true);
-    segment->setCursor(Qt::PointingHandCursor);
-    segment->setFont(theme::font(theme::TextRole::label));
-    group->addButton(segment);
-    segmentRow->addWidget(segment);
-  }
-  connect(analogSegment_, &QPushButton::clicked, this,
-          [this] { onModeChosen_(SensorValueMode::analog); });
-  connect(normalSegment_, &QPushButton::clicked, this,
-          [this] { onModeChosen_(SensorValueMode::normal); });
+  modeSelector_->addSegment(static_cast<int>(SensorValueMode::analog),
+                            QStringLiteral("simulation-bars-analog"));
+  modeSelector_->addSegment(static_cast<int>(SensorValueMode::normal),
+                            QStringLiteral("simulation-bars-normalized"));
+  connect(modeSelector_, &SegmentedSelector::segmentChosen, this,
+          [this](int mode) { onModeChosen_(static_cast<SensorValueMode>(mode)); });
 
   auto* barsContent = new QWidget;
   auto* barsColumn = new QVBoxLayout(barsContent);
@@ -118,7 +88,7 @@ SimulationSidePanel::SimulationSidePanel(std::function<void(SensorValueMode)> on
   auto* titleLine = new QHBoxLayout;
   titleLine->setSpacing(theme::kSpaceS);
   titleLine->addWidget(barsTitle_, 1);
-  titleLine->addWidget(segments, 0, Qt::AlignRight | Qt::AlignVCenter);
+  titleLine->addWidget(modeSelector_, 0, Qt::AlignRight | Qt::AlignVCenter);
   barsColumn->addLayout(titleLine);
   barsColumn->addWidget(chart_);
   barsColumn->addWidget(tileRow(valueTiles_, "simulation-value-"));
@@ -148,10 +118,11 @@ void SimulationSidePanel::refresh(const SimulationPageValues& values, SensorValu
   }
 
   barsTitle_->setText(uiTr("simulation.bars.title"));
-  analogSegment_->setText(uiTr("simulation.bars.analog"));
-  normalSegment_->setText(uiTr("simulation.bars.normalized"));
-  analogSegment_->setChecked(mode == SensorValueMode::analog);
-  normalSegment_->setChecked(mode == SensorValueMode::normal);
+  modeSelector_->setSegmentText(static_cast<int>(SensorValueMode::analog),
+                                uiTr("simulation.bars.analog"));
+  modeSelector_->setSegmentText(static_cast<int>(SensorValueMode::normal),
+                                uiTr("simulation.bars.normalized"));
+  modeSelector_->setSelected(static_cast<int>(mode));
   chart_->setValues(values.channelValues);
   for (std::size_t i = 0; i < valueTiles_.size(); ++i) {
     valueTiles_[i]->setLabel(uiTr("simulation.bars.value"));

@@ -7,11 +7,10 @@
 
 #include "features/simulation/simulation_values.h"
 
-class QPushButton;
-
 namespace vantrel {
 
 class SectionCard;
+class SegmentedSelector;
 class SensorChannelTile;
 class SensorBarChart;
 
@@ -49,8 +48,7 @@ class SimulationSidePanel : public QWidget {
   std::array<SensorChannelTile*, 8> digitalTiles_{};
   SectionCard* barsCard_;
   QLabel* barsTitle_;
-  QPushButton* analogSegment_;
-  QPushButton* normalSegment_;
+  SegmentedSelector* modeSelector_;
   SensorBarChart* chart_;
   std::array<SensorChannelTile*, 8> valueTiles_{};
 };

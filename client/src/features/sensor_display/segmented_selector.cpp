@@ -1,4 +1,4 @@
-#include "features/debug_dashboard/segmented_selector.h"
+#include "features/sensor_display/segmented_selector.h"
 
 #include <QHBoxLayout>
 
