@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <memory>
 
+#include "features/sensor_display/interval_drop_down.h"
+#include "features/sensor_display/polling_controls.h"
 #include "features/sensor_display/sensor_bar_chart.h"
 #include "features/serial_protocol/standard_frame.h"
 #include "features/simulation/simulation_side_panel.h"
@@ -99,10 +101,16 @@ TEST_F(SimulationPageTest, WithoutABoardEverythingWaitsAndOnlyThePillSpeaks) {
   EXPECT_EQ(pill->label(), testing::text("simulation.connectFirst"));
   EXPECT_EQ(pill->tone(), StatusPillTone::warning);
   EXPECT_EQ(pill->icon(), AppIcon::usbOff);
-  auto* interval = child<QComboBox>(QStringLiteral("simulation-poll-interval"));
+  auto* interval = child<IntervalDropDown>(QStringLiteral("simulation-poll-interval"));
   EXPECT_FALSE(interval->isEnabled());
   EXPECT_EQ(interval->currentText(), QStringLiteral("200ms"));
   EXPECT_EQ(interval->width(), 176);
+  EXPECT_EQ(interval->label(), testing::text("simulation.polling.interval"));
+  // The protocol document belongs to the dashboard; this row has no button for it.
+  auto* controls = child<PollingControls>(QStringLiteral("simulation-polling-controls"));
+  ASSERT_NE(controls, nullptr);
+  EXPECT_EQ(controls->documentButton(), nullptr);
+  EXPECT_EQ(controls->findChildren<AppButton*>().size(), 2);
   EXPECT_FALSE(button("simulation-stop-polling")->isEnabled());
   EXPECT_FALSE(button("simulation-start-polling")->isEnabled());
   EXPECT_EQ(button("simulation-start-polling")->caption()->label(),
