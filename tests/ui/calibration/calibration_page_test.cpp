@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,11 @@ struct RefusalCase {
   bool locked;
   std::string recapture;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << (c.board == DeviceBoardType::straight ? "straight" : "curved") << " step " << c.step
+       << (c.locked ? " locked" : " overexposed");
+}
 
 class CalibrationRefusalTest : public CalibrationPageTest,
                                public ::testing::WithParamInterface<RefusalCase> {};
