@@ -14,25 +14,17 @@
 #include "i18n/app_localization.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
+#include "support/themed_test_application.h"
 
 namespace vantrel::testing {
 
 inline QApplication& glApplication() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  static QApplication* application = [] {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  return themedTestApplication("xcb", [] {
     // Chromium refuses to run as root with its sandbox.
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web view tests of this program need GL contexts shared, whoever makes the application.
+    // The web view needs GL contexts shared.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static int argc = 1;
-    static char name[] = "vantrel_gl_ui_tests";
-    static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);
-    theme::apply(*app);
-    return app;
-  }();
-  return *application;
+  });
 }
 
 inline void useGlLocale(const AppLocale& locale) {

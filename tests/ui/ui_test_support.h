@@ -16,21 +16,13 @@
 #include "shared/change_notifier.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
+#include "support/themed_test_application.h"
 
 namespace vantrel::testing {
 
 // The one application object of the test program, on the offscreen platform.
 inline QApplication& uiApplication() {
-  static QApplication* application = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "vantrel_ui_tests";
-    static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);
-    theme::apply(*app);
-    return app;
-  }();
-  return *application;
+  return themedTestApplication("offscreen");
 }
 
 // Installs the packaged translations of `locale`, as the application object does.
