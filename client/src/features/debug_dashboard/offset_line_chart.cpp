@@ -24,12 +24,13 @@ void styleAxis(QValueAxis* axis) {
 }  // namespace
 
 OffsetLineChart::OffsetLineChart(QWidget* parent)
-    : QChartView(parent),
+    // The view owns the chart it is made with; a chart set later would orphan the first one.
+    : QChartView(new QChart, parent),
       series_(new QLineSeries),
       timeAxis_(new QValueAxis),
       offsetAxis_(new QValueAxis) {
   const theme::ColorScheme& c = theme::colors();
-  auto* chart = new QChart;
+  QChart* chart = this->chart();
   chart->legend()->hide();
   chart->setBackgroundVisible(false);
   chart->setMargins(QMargins(0, 4, 8, 0));
@@ -62,7 +63,6 @@ OffsetLineChart::OffsetLineChart(QWidget* parent)
   series_->attachAxis(timeAxis_);
   series_->attachAxis(offsetAxis_);
 
-  setChart(chart);
   setRenderHint(QPainter::Antialiasing);
   setFrameShape(QFrame::NoFrame);
   setStyleSheet(QStringLiteral("background: transparent"));
