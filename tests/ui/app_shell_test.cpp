@@ -349,15 +349,11 @@ class AppShellOnBoardTest : public ::testing::Test {
   void answerReminder(const char* captionKey) {
     AppDialog* dialog = shell->reminderDialog();
     ASSERT_NE(dialog, nullptr);
-    for (auto* button : dialog->findChildren<AppButton*>()) {
-      if (button->caption()->label() == testing::text(captionKey)) {
-        button->click();
-        scheduler.runUntilIdle();
-        testing::flushDeletes();
-        return;
-      }
-    }
-    FAIL() << "no button " << captionKey;
+    AppButton* button = testing::dialogButton(*dialog, captionKey);
+    ASSERT_NE(button, nullptr) << "no button " << captionKey;
+    button->click();
+    scheduler.runUntilIdle();
+    testing::flushDeletes();
   }
   QString pageTitle() const {
     testing::flushDeletes();

@@ -14,6 +14,8 @@
 #include "i18n/app_locale.h"
 #include "i18n/app_localization.h"
 #include "shared/change_notifier.h"
+#include "shared/ui/app_dialog.h"
+#include "shared/ui/button_icon_label.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
 #include "support/themed_test_application.h"
@@ -40,6 +42,14 @@ inline QString text(std::string_view key, const MessageParams& params = {}) {
 // Runs what deleteLater() queued.
 inline void flushDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The dialog's button whose caption is the text of `captionKey`; null when there is none.
+inline AppButton* dialogButton(const AppDialog& dialog, const char* captionKey) {
+  for (auto* button : dialog.findChildren<AppButton*>()) {
+    if (button->caption()->label() == text(captionKey)) return button;
+  }
+  return nullptr;
 }
 
 // A device session whose state the test sets; it records the operations the pages ask for.

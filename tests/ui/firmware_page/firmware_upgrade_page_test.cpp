@@ -73,15 +73,11 @@ class FirmwareUpgradePageTest : public ::testing::Test {
   void answer(const char* dialogName, const char* captionKey) {
     AppDialog* dialog = page->dialog(QString::fromLatin1(dialogName));
     ASSERT_NE(dialog, nullptr) << dialogName;
-    for (auto* button : dialog->findChildren<AppButton*>()) {
-      if (button->caption()->label() == testing::text(captionKey)) {
-        button->click();
-        scheduler.runUntilIdle();
-        testing::flushDeletes();
-        return;
-      }
-    }
-    FAIL() << "no button " << captionKey << " in " << dialogName;
+    AppButton* button = testing::dialogButton(*dialog, captionKey);
+    ASSERT_NE(button, nullptr) << "no button " << captionKey << " in " << dialogName;
+    button->click();
+    scheduler.runUntilIdle();
+    testing::flushDeletes();
   }
 
   VirtualScheduler scheduler;
