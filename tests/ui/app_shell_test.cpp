@@ -20,7 +20,8 @@
 #include "shared/ui/page_header.h"
 #include "shared/ui/status_pill.h"
 #include "support/fake_serial_transport.h"
-#include "ui/firmware_page/simulated_board_link.h"
+#include "ui/firmware_page/scripted_firmware_platform.h"
+#include "ui/simulated_board_link.h"
 #include "ui_test_support.h"
 
 namespace vantrel {

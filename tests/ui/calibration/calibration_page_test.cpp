@@ -28,9 +28,9 @@
 #include "shared/ui/page_header.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
-#include "simulator/simulated_serial_transport_factory.h"
 #include "support/error_capture.h"
 #include "support/recording_url_launcher.h"
+#include "ui/simulated_board_link.h"
 
 namespace vantrel {
 namespace {
@@ -58,8 +58,7 @@ class CalibrationPageTest : public ::testing::Test {
   void TearDown() override {
     page.reset();
     testing::flushDeletes();
-    if (session) session->dispose();
-    if (serial) serial->dispose();
+    link.reset();
     scheduler.runUntilIdle();
     EXPECT_EQ(errorReports.reports(), std::vector<std::string>{});
   }
@@ -68,23 +67,18 @@ class CalibrationPageTest : public ::testing::Test {
     sim::BoardSettings settings;
     settings.identity.boardType = boardType;
     settings.sensor.paused = true;
-    board = std::make_shared<sim::SimulatedBoard>(scheduler, settings);
-    serial = std::make_shared<SerialConnectionController>(
-        std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-        [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(
-        serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
-    page = std::make_unique<CalibrationPage>(session, scheduler, launcher);
+    link.emplace(scheduler, settings, [this] { return toMilliseconds(scheduler.now()); });
+    page = std::make_unique<CalibrationPage>(link->session, scheduler, launcher);
     page->resize(1100, 900);
     page->show();
   }
 
   void connect() {
-    auto connecting = serial->connect();
+    auto connecting = link->serial->connect();
     connecting.start();
     scheduler.advanceBy(200ms);
     ASSERT_TRUE(connecting.isReady());
-    ASSERT_TRUE(session->deviceInfoReady());
+    ASSERT_TRUE(link->session->deviceInfoReady());
   }
 
   void connectBoard(DeviceBoardType boardType) {
@@ -125,19 +119,17 @@ class CalibrationPageTest : public ::testing::Test {
   // The frames the tool wrote since the log held `mark` entries.
   std::vector<std::string> writtenSince(std::size_t mark) const {
     std::vector<std::string> frames;
-    const auto logs = serial->logs();
+    const auto logs = link->serial->logs();
     for (std::size_t i = mark; i < logs.size(); ++i) {
       if (logs[i].direction == SerialLogDirection::tx) frames.push_back(logs[i].hex);
     }
     return frames;
   }
-  std::size_t logMark() const { return serial->logs().size(); }
+  std::size_t logMark() const { return link->serial->logs().size(); }
 
   testing::ErrorCapture errorReports;
   VirtualScheduler scheduler;
-  std::shared_ptr<sim::SimulatedBoard> board;
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
+  std::optional<testing::SimulatedBoardLink> link;
   std::unique_ptr<CalibrationPage> page;
   std::shared_ptr<RecordingUrlLauncher> launcher = std::make_shared<RecordingUrlLauncher>();
 };
@@ -186,15 +178,15 @@ TEST_F(CalibrationPageTest, StraightBoardRunsFiveStepsAndSavesWithAReadBack) {
   EXPECT_FALSE(openAction()->previousButton()->isVisibleTo(openAction()));
 
   // The values read back after saving are on show.
-  ASSERT_TRUE(session->calibrationData().has_value());
+  ASSERT_TRUE(link->session->calibrationData().has_value());
   CalibrationValueGrid* grid = page->dataCard()->grid();
   EXPECT_TRUE(grid->isVisible());
   EXPECT_FALSE(page->dataCard()->emptyLabel()->isVisible());
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(grid->channelCard(i)->backgroundRow()->valueWidget()->text(),
-              QString::number(session->calibrationData()->background()[i]));
+              QString::number(link->session->calibrationData()->background()[i]));
     EXPECT_EQ(grid->channelCard(i)->lineRow()->valueWidget()->text(),
-              QString::number(session->calibrationData()->line()[i]));
+              QString::number(link->session->calibrationData()->line()[i]));
   }
 
   // Back to the entry and again: this connection's captures still count.
@@ -224,7 +216,7 @@ TEST_F(CalibrationPageTest, CurvedBoardCapturesTheLineInTwoHalves) {
     if (step == 2 || step == 3) halves.push_back(writtenSince(mark).at(1));
   }
   EXPECT_EQ(halves, (std::vector<std::string>{frameHex(7, {0x01}), frameHex(7, {0x02})}));
-  EXPECT_TRUE(session->blackCaptured());
+  EXPECT_TRUE(link->session->blackCaptured());
   mainButton()->click();
   answerDialog(page->saveDialog(), 1);
   EXPECT_EQ(currentStep(), 5);
@@ -234,13 +226,13 @@ TEST_F(CalibrationPageTest, CurvedBoardCapturesTheLineInTwoHalves) {
 TEST_F(CalibrationPageTest, SwitchingToCurvedResetsTheCapturesAndShowsSixSteps) {
   connectBoard(DeviceBoardType::straight);
   reachStep(2);
-  ASSERT_TRUE(session->whiteCaptured());
+  ASSERT_TRUE(link->session->whiteCaptured());
   pressPrevious();
   pressPrevious();
   ASSERT_EQ(currentStep(), 0);
 
   openAction()->boardTypeSelector()->segment(CalibrationBoardType::curved)->click();
-  EXPECT_FALSE(session->whiteCaptured());
+  EXPECT_FALSE(link->session->whiteCaptured());
   EXPECT_EQ(page->state().chosenBoardType(), CalibrationBoardType::curved);
   ASSERT_EQ(stepper()->stepCount(), 6);
   EXPECT_EQ(currentStep(), 0);
@@ -271,7 +263,7 @@ TEST_F(CalibrationPageTest, ChoosingTheSelectedTypeResetsNothing) {
   pressPrevious();
   pressPrevious();
   openAction()->boardTypeSelector()->segment(CalibrationBoardType::straight)->click();
-  EXPECT_TRUE(session->whiteCaptured());
+  EXPECT_TRUE(link->session->whiteCaptured());
   EXPECT_EQ(page->state().chosenBoardType(), std::nullopt);
   EXPECT_EQ(stepper()->stepCount(), 5);
   EXPECT_TRUE(
@@ -313,7 +305,7 @@ TEST_F(CalibrationPageTest, BlackStepWaitsForTheWhiteCaptureOfThisConnection) {
   EXPECT_EQ(rowButton(3)->caption()->label(), text(stepKey("blackSecondHalf.start")));
 
   // The link goes down: the wizard stays where it is, with nothing to press.
-  auto leaving = serial->disconnect();
+  auto leaving = link->serial->disconnect();
   leaving.start();
   scheduler.advanceBy(100ms);
   EXPECT_EQ(currentStep(), 2);
@@ -375,9 +367,9 @@ TEST_P(CalibrationRefusalTest, IsExplainedInADialogAndOffersARecapture) {
   connectBoard(c.board);
   reachStep(c.step);
   if (c.locked) {
-    board->setCalibrationLocked(true);
+    link->board->setCalibrationLocked(true);
   } else {
-    board->setOverexposed(true);
+    link->board->setOverexposed(true);
   }
   const std::size_t mark = logMark();
   press();
@@ -398,8 +390,8 @@ TEST_P(CalibrationRefusalTest, IsExplainedInADialogAndOffersARecapture) {
   EXPECT_EQ(mainLabel(), text(stepKey(c.recapture)));
 
   // Fixed on the board, the next capture goes through and clears the mark.
-  board->setCalibrationLocked(false);
-  board->setOverexposed(false);
+  link->board->setCalibrationLocked(false);
+  link->board->setOverexposed(false);
   press();
   EXPECT_EQ(currentStep(), c.step + 1);
   EXPECT_EQ(page->state().errorStep(), std::nullopt);
@@ -414,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalibrationPageTest, ASilentBoardShowsTheErrorInBothCardsAndOffersARetry) {
   connectBoard(DeviceBoardType::straight);
   reachStep(1);
-  board->faults().dropEveryNthAnswer = 1;
+  link->board->faults().dropEveryNthAnswer = 1;
   const TimePoint pressed = scheduler.now();
   mainButton()->click();
   // The status query is tried three times, 800 ms each.
@@ -431,7 +423,7 @@ TEST_F(CalibrationPageTest, ASilentBoardShowsTheErrorInBothCardsAndOffersARetry)
   EXPECT_EQ(currentStep(), 1);
   EXPECT_EQ(mainLabel(), text(stepKey("white.retry")));
 
-  board->faults().dropEveryNthAnswer = 0;
+  link->board->faults().dropEveryNthAnswer = 0;
   press();
   EXPECT_EQ(currentStep(), 2);
   EXPECT_FALSE(stepper()->errorLabel()->isVisible());
@@ -449,7 +441,7 @@ TEST_F(CalibrationPageTest, ReadingTheStoredValuesShowsThemAndAFailedReadKeepsTh
   EXPECT_EQ(writtenSince(mark), std::vector<std::string>{frameHex(5)});
   EXPECT_EQ(card->readButton()->caption()->label(), text("calibration.data.read"));
   ASSERT_TRUE(card->grid()->isVisible());
-  const CalibrationData stored = *session->calibrationData();
+  const CalibrationData stored = *link->session->calibrationData();
   CalibrationChannelCard* first = card->grid()->channelCard(0);
   EXPECT_EQ(first->tile()->channel(), 1);
   EXPECT_FALSE(first->tile()->isActive());
@@ -458,7 +450,7 @@ TEST_F(CalibrationPageTest, ReadingTheStoredValuesShowsThemAndAFailedReadKeepsTh
   EXPECT_EQ(card->grid()->channelCard(7)->lineRow()->valueWidget()->text(),
             QString::number(stored.line()[7]));
 
-  board->faults().dropEveryNthAnswer = 1;
+  link->board->faults().dropEveryNthAnswer = 1;
   card->readButton()->click();
   scheduler.advanceBy(2500ms);
   EXPECT_EQ(card->errorLabel()->text(), text("errors.device.responseTimeout"));
@@ -474,8 +466,8 @@ TEST_F(CalibrationPageTest, LeavingThePageDuringACaptureLetsTheSessionFinish) {
   mainButton()->click();
   page.reset();
   scheduler.advanceBy(100ms);
-  EXPECT_TRUE(session->whiteCaptured());
-  EXPECT_FALSE(session->isCapturingWhite());
+  EXPECT_TRUE(link->session->whiteCaptured());
+  EXPECT_FALSE(link->session->isCapturingWhite());
 }
 
 TEST_F(CalibrationPageTest, TheTutorialOpensTheTeachingVideoPage) {

@@ -14,7 +14,8 @@
 #include "shared/ui/section_card.h"
 #include "shared/ui/status_pill.h"
 #include "simulator/seeded_random.h"
-#include "ui/firmware_page/simulated_board_link.h"
+#include "ui/firmware_page/scripted_firmware_platform.h"
+#include "ui/simulated_board_link.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel {

@@ -16,7 +16,7 @@
 #include "shared/async/virtual_scheduler.h"
 #include "shared/ui/page_header.h"
 #include "simulator/simulated_board.h"
-#include "simulator/simulated_serial_transport_factory.h"
+#include "ui/simulated_board_link.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel {
@@ -43,34 +43,24 @@ class QcInfoPageTest : public ::testing::Test {
   void TearDown() override {
     page.reset();
     testing::flushDeletes();
-    if (session) session->dispose();
-    if (serial) serial->dispose();
+    link.reset();
   }
 
   // Connects to a board with the current settings and waits until it has identified itself.
   void connectBoard() {
-    board = std::make_shared<sim::SimulatedBoard>(scheduler, settings);
-    serial = std::make_shared<SerialConnectionController>(
-        std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-        [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(
-        serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
-    scheduler.spawn(serial->connect(), "connecting");
-    ASSERT_TRUE(advanceUntil([this] { return session->deviceInfoReady(); }));
+    link.emplace(scheduler, settings, [this] { return toMilliseconds(scheduler.now()); });
+    scheduler.spawn(link->serial->connect(), "connecting");
+    ASSERT_TRUE(advanceUntil([this] { return link->session->deviceInfoReady(); }));
   }
 
   void showPage() {
-    page = std::make_unique<QcInfoPage>(session, scheduler);
+    page = std::make_unique<QcInfoPage>(link->session, scheduler);
     page->resize(1100, 900);
     page->show();
   }
 
-  bool advanceUntil(const std::function<bool()>& done, Duration limit = 20s) {
-    for (Duration waited{}; !done(); waited += 1ms) {
-      if (waited >= limit) return false;
-      scheduler.advanceBy(1ms);
-    }
-    return true;
+  bool advanceUntil(const std::function<bool()>& done) {
+    return testing::advanceUntil(scheduler, done, 20s);
   }
 
   bool readFinished() const { return page->reader().entries().size() == 7 || readStopped(); }
@@ -96,7 +86,7 @@ class QcInfoPageTest : public ::testing::Test {
   // The QC read frames written so far, as the serial log shows them.
   std::vector<std::string> qcRequestsWritten() const {
     std::vector<std::string> result;
-    for (const SerialLogEntry& entry : serial->logs()) {
+    for (const SerialLogEntry& entry : link->serial->logs()) {
       if (entry.direction == SerialLogDirection::tx && entry.hex.rfind("AA 5A", 0) == 0) {
         result.push_back(entry.hex);
       }
@@ -110,9 +100,7 @@ class QcInfoPageTest : public ::testing::Test {
 
   VirtualScheduler scheduler;
   sim::BoardSettings settings;
-  std::shared_ptr<sim::SimulatedBoard> board;
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
+  std::optional<testing::SimulatedBoardLink> link;
   std::unique_ptr<QcInfoPage> page;
 };
 
@@ -173,7 +161,7 @@ TEST_F(QcInfoPageTest, ABoardThatStopsAnsweringEndsTheReadAtThatEntryAfterThreeA
   showPage();
   scheduler.runUntilIdle();
   ASSERT_TRUE(advanceUntil([this] { return page->reader().entries().size() == 2; }));
-  board->faults().answerDelay = 10s;
+  link->board->faults().answerDelay = 10s;
   ASSERT_TRUE(advanceUntil([this] { return readStopped(); }));
 
   EXPECT_EQ(entryTexts().mid(0, 2),
@@ -211,8 +199,8 @@ TEST_F(QcInfoPageTest, RefreshWithoutALinkShowsTheDisconnectedErrorAndKeepsTheVa
   ASSERT_TRUE(advanceUntil([this] { return !page->reader().loading(); }));
   const QStringList before = entryTexts();
 
-  scheduler.spawn(serial->disconnect(), "disconnecting");
-  ASSERT_TRUE(advanceUntil([this] { return !session->isConnected(); }));
+  scheduler.spawn(link->serial->disconnect(), "disconnecting");
+  ASSERT_TRUE(advanceUntil([this] { return !link->session->isConnected(); }));
   refreshButton()->click();
   scheduler.runUntilIdle();
 
@@ -236,7 +224,7 @@ TEST_F(QcInfoPageTest, LeavingThePageDuringAReadEndsItAfterTheCurrentRequest) {
 
   EXPECT_EQ(qcRequestsWritten().size(), 2u);
   // The session is free for the next page.
-  Task<void> query = session->queryDeviceInfo();
+  Task<void> query = link->session->queryDeviceInfo();
   query.start();
   ASSERT_TRUE(advanceUntil([&query] { return query.isReady(); }));
   EXPECT_NO_THROW(query.result());
@@ -244,12 +232,12 @@ TEST_F(QcInfoPageTest, LeavingThePageDuringAReadEndsItAfterTheCurrentRequest) {
 
 TEST_F(QcInfoPageTest, StopsTheLivePollingAndFollowsTheLanguage) {
   connectBoard();
-  session->startSensorPolling();
+  link->session->startSensorPolling();
   showPage();
   scheduler.runUntilIdle();
-  EXPECT_FALSE(session->isPolling());
+  EXPECT_FALSE(link->session->isPolling());
   ASSERT_TRUE(advanceUntil([this] { return !page->reader().loading(); }));
-  EXPECT_FALSE(session->isPolling());
+  EXPECT_FALSE(link->session->isPolling());
 
   testing::useLocale(AppLocale::zhCN());
   QEvent languageChange(QEvent::LanguageChange);
