@@ -39,14 +39,16 @@ bool advanceUntil(VirtualScheduler& scheduler, Predicate done,
 // The serial and session controllers of the application, on one simulated board.
 class SimulatedBoardLink {
  public:
-  // The session reads `sessionClock` for its wall-clock milliseconds (zero when not given).
+  // The session reads `sessionClock` for its wall-clock milliseconds and the serial log
+  // `serialClock` for its times (zero when not given).
   SimulatedBoardLink(VirtualScheduler& scheduler, sim::BoardSettings settings,
-                     std::function<std::int64_t()> sessionClock = {})
+                     std::function<std::int64_t()> sessionClock = {},
+                     std::function<WallClockTime()> serialClock = {})
       : scheduler_(scheduler),
         board(std::make_shared<sim::SimulatedBoard>(scheduler, std::move(settings))),
         serial(std::make_shared<SerialConnectionController>(
             std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-            [] { return WallClockTime{}; })),
+            serialClock ? std::move(serialClock) : [] { return WallClockTime{}; })),
         session(std::make_shared<DeviceSessionController>(
             serial, scheduler,
             sessionClock ? std::move(sessionClock) : [] { return std::int64_t{0}; })),

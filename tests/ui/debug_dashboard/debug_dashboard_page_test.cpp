@@ -95,7 +95,7 @@ TEST_F(DebugDashboardPageTest, StartPollsAtOnceAndThenEveryIntervalUntilStopped)
   connectBoard();
   const Duration start = scheduler.now();
   controls()->startButton()->click();
-  EXPECT_TRUE(session->isPolling());
+  EXPECT_TRUE(link->session->isPolling());
   EXPECT_FALSE(controls()->startButton()->isEnabled());
   EXPECT_TRUE(controls()->stopButton()->isEnabled());
   // Each query is logged once its seven bytes have left at 115200 baud (608 us).
@@ -106,7 +106,7 @@ TEST_F(DebugDashboardPageTest, StartPollsAtOnceAndThenEveryIntervalUntilStopped)
   EXPECT_EQ(sensorQueryTimes(), expected);
 
   controls()->stopButton()->click();
-  EXPECT_FALSE(session->isPolling());
+  EXPECT_FALSE(link->session->isPolling());
   EXPECT_TRUE(controls()->startButton()->isEnabled());
   EXPECT_FALSE(controls()->stopButton()->isEnabled());
   scheduler.advanceBy(1000ms);
@@ -117,10 +117,10 @@ TEST_F(DebugDashboardPageTest, ChoosingAnIntervalWhilePollingRestartsAtTheNewPer
   connectBoard();
   controls()->startButton()->click();
   scheduler.advanceBy(100ms);
-  serial->clearLogs();
+  link->serial->clearLogs();
   const Duration chosen = scheduler.now();
   choose(controls()->intervalDropDown(), QStringLiteral("50ms"));
-  EXPECT_EQ(session->sensorPollIntervalMs(), 50);
+  EXPECT_EQ(link->session->sensorPollIntervalMs(), 50);
   EXPECT_EQ(controls()->intervalDropDown()->currentText(), QStringLiteral("50ms"));
   scheduler.advanceBy(150ms + 608us);
   EXPECT_EQ(sensorQueryTimes(),
@@ -132,7 +132,7 @@ TEST_F(DebugDashboardPageTest, ChoosingAnIntervalWhileStoppedSendsNothing) {
   connectBoard();
   choose(controls()->intervalDropDown(), QStringLiteral("1000ms"));
   scheduler.advanceBy(2s);
-  EXPECT_EQ(session->sensorPollIntervalMs(), 1000);
+  EXPECT_EQ(link->session->sensorPollIntervalMs(), 1000);
   EXPECT_EQ(controls()->intervalDropDown()->currentText(), QStringLiteral("1000ms"));
   EXPECT_TRUE(sensorQueryTimes().empty());
 }
@@ -141,8 +141,8 @@ TEST_F(DebugDashboardPageTest, ASampleLightsTheDigitalTilesAndFillsTheBarsAndThe
   connectBoard();
   controls()->startButton()->click();
   scheduler.advanceBy(10ms);
-  ASSERT_TRUE(session->sensorSample().has_value());
-  const DeviceSensorSample sample = *session->sensorSample();
+  ASSERT_TRUE(link->session->sensorSample().has_value());
+  const DeviceSensorSample sample = *link->session->sensorSample();
   // The line under the board covers some channels, not all.
   ASSERT_NE(sample.digital(), DeviceSensorSample::Flags{});
   ASSERT_NE(sample.digital(),
@@ -172,8 +172,8 @@ TEST_F(DebugDashboardPageTest, SwitchingTheModeRedrawsAtOnceWithoutANewPoll) {
   controls()->startButton()->click();
   scheduler.advanceBy(10ms);
   controls()->stopButton()->click();
-  serial->clearLogs();
-  const DeviceSensorSample sample = *session->sensorSample();
+  link->serial->clearLogs();
+  const DeviceSensorSample sample = *link->session->sensorSample();
   ASSERT_NE(sample.analog(), sample.normalized());
 
   page->modeSelector()->segment(static_cast<int>(SensorValueMode::normal))->click();
@@ -185,7 +185,7 @@ TEST_F(DebugDashboardPageTest, SwitchingTheModeRedrawsAtOnceWithoutANewPoll) {
   page->modeSelector()->segment(static_cast<int>(SensorValueMode::analog))->click();
   EXPECT_EQ(analogTileValues(), sample.analog());
   EXPECT_EQ(page->barChart()->values(), sample.analog());
-  EXPECT_TRUE(serial->logs().empty());
+  EXPECT_TRUE(link->serial->logs().empty());
 }
 
 TEST_F(DebugDashboardPageTest, ANewPageStartsWithTheRawValuesAgain) {
@@ -223,9 +223,9 @@ TEST_F(DebugDashboardPageTest, ADisconnectionClearsTheDataAndDisablesThePolling)
   controls()->startButton()->click();
   scheduler.advanceBy(500ms);
   ASSERT_TRUE(page->showsOffsetChart());
-  board->pullCable();
+  link->board->pullCable();
   scheduler.advanceBy(10ms);
-  ASSERT_FALSE(session->isConnected());
+  ASSERT_FALSE(link->session->isConnected());
   expectNoSampleShown();
   EXPECT_FALSE(controls()->startButton()->isEnabled());
   EXPECT_FALSE(controls()->stopButton()->isEnabled());
@@ -239,14 +239,14 @@ TEST_F(DebugDashboardPageTest, AClosedPageLeavesThePollingRunningWithoutTouching
   controls()->startButton()->click();
   page.reset();
   scheduler.advanceBy(1s + 608us);
-  EXPECT_TRUE(session->isPolling());
+  EXPECT_TRUE(link->session->isPolling());
   EXPECT_EQ(sensorQueryTimes().size(), 6u);
-  EXPECT_TRUE(session->sensorSample().has_value());
+  EXPECT_TRUE(link->session->sensorSample().has_value());
 }
 
 TEST_F(DebugDashboardPageTest, TheRealtimeDestinationShowsTheDashboard) {
   ShellPageContext context;
-  context.sessionController = session;
+  context.sessionController = link->session;
   context.scheduler = &scheduler;
   std::unique_ptr<QWidget> shown(createDestinationPage(destination::kRealtime, false, context));
   auto* dashboard = dynamic_cast<DebugDashboardPage*>(shown.get());

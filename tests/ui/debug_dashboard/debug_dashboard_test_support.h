@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "features/serial_connection/serial_connection_controller.h"
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/simulated_board.h"
-#include "simulator/simulated_serial_transport_factory.h"
+#include "ui/simulated_board_link.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel::testing {
@@ -38,27 +39,22 @@ class DebugDashboardFixture : public ::testing::Test {
     settings.sensor.paused = true;
     settings.sensor.noise = 0;
     settings.sensor.linePositionMm = -9.0;
-    board = std::make_shared<sim::SimulatedBoard>(scheduler, settings);
-    serial = std::make_shared<SerialConnectionController>(
-        std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
+    link.emplace(
+        scheduler, settings,
+        [this] { return kWallEpochMs + toMilliseconds(scheduler.now()) + wallShiftMs; },
         [this] { return WallClockTime(scheduler.now()); });
-    session = std::make_shared<DeviceSessionController>(serial, scheduler, [this] {
-      return kWallEpochMs + toMilliseconds(scheduler.now()) + wallShiftMs;
-    });
     page = makePage();
   }
 
   void TearDown() override {
     page.reset();
     flushDeletes();
-    session->dispose();
-    serial->dispose();
-    scheduler.runUntilIdle();
+    link.reset();
     useUiLanguage(AppLocale::en());
   }
 
   std::unique_ptr<DebugDashboardPage> makePage() {
-    auto made = std::make_unique<DebugDashboardPage>(session, scheduler);
+    auto made = std::make_unique<DebugDashboardPage>(link->session, scheduler);
     made->resize(1100, 900);
     made->show();
     return made;
@@ -66,16 +62,16 @@ class DebugDashboardFixture : public ::testing::Test {
 
   // Connects to the board and lets the session identify it.
   void connectBoard() {
-    scheduler.spawn(serial->connect(), "while connecting");
+    scheduler.spawn(link->serial->connect(), "while connecting");
     scheduler.advanceBy(std::chrono::milliseconds(100));
-    ASSERT_TRUE(session->deviceInfoReady());
-    serial->clearLogs();
+    ASSERT_TRUE(link->session->deviceInfoReady());
+    link->serial->clearLogs();
   }
 
   // The sensor queries written since the logs were last cleared, with their times.
   std::vector<Duration> sensorQueryTimes() const {
     std::vector<Duration> times;
-    for (const SerialLogEntry& entry : serial->logs()) {
+    for (const SerialLogEntry& entry : link->serial->logs()) {
       if (entry.direction == SerialLogDirection::tx && entry.hex == kSensorQuery)
         times.push_back(std::chrono::duration_cast<Duration>(entry.timestamp.time_since_epoch()));
     }
@@ -84,9 +80,7 @@ class DebugDashboardFixture : public ::testing::Test {
 
   VirtualScheduler scheduler;
   std::int64_t wallShiftMs = 0;
-  std::shared_ptr<sim::SimulatedBoard> board;
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
+  std::optional<SimulatedBoardLink> link;
   std::unique_ptr<DebugDashboardPage> page;
 };
 

@@ -19,8 +19,8 @@
 #include "shared/async/virtual_scheduler.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/page_header.h"
-#include "simulator/simulated_serial_transport_factory.h"
 #include "support/error_capture.h"
+#include "ui/simulated_board_link.h"
 
 namespace vantrel {
 namespace {
@@ -52,21 +52,21 @@ class SerialConsolePageTest : public ::testing::Test {
 
   ~SerialConsolePageTest() override {
     page.reset();
-    session->dispose();
-    serial->dispose();
+    link.session->dispose();
+    link.serial->dispose();
     scheduler.runUntilIdle();
   }
 
   void connect() {
-    scheduler.spawn(serial->connect(), "connecting");
+    scheduler.spawn(link.serial->connect(), "connecting");
     scheduler.advanceBy(100ms);  // handshake and the board's identity
-    ASSERT_EQ(serial->state(), SerialConnectionState::connected);
-    ASSERT_TRUE(session->deviceInfoReady());
-    serial->clearLogs();
+    ASSERT_EQ(link.serial->state(), SerialConnectionState::connected);
+    ASSERT_TRUE(link.session->deviceInfoReady());
+    link.serial->clearLogs();
   }
 
   void showPage(int width = 1100, int height = 800) {
-    page = std::make_unique<SerialConsolePage>(serial, session, scheduler);
+    page = std::make_unique<SerialConsolePage>(link.serial, link.session, scheduler);
     page->resize(width, height);
     page->show();
     settle();
@@ -113,13 +113,9 @@ class SerialConsolePageTest : public ::testing::Test {
 
   VirtualScheduler scheduler;
   bool frozenClock = false;
-  std::shared_ptr<sim::SimulatedBoard> board =
-      std::make_shared<sim::SimulatedBoard>(scheduler, sim::BoardSettings{});
-  std::shared_ptr<SerialConnectionController> serial = std::make_shared<SerialConnectionController>(
-      std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-      [this] { return frozenClock ? morning() : morning() + scheduler.now(); });
-  std::shared_ptr<DeviceSessionController> session = std::make_shared<DeviceSessionController>(
-      serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
+  testing::SimulatedBoardLink link{
+      scheduler, sim::BoardSettings{}, [this] { return toMilliseconds(scheduler.now()); },
+      [this] { return frozenClock ? morning() : morning() + scheduler.now(); }};
   std::unique_ptr<SerialConsolePage> page;
 };
 
@@ -145,10 +141,10 @@ TEST_F(SerialConsolePageTest, PingWritesOneRawByteAndTheLogShowsBothDirections) 
   connect();
   showPage();
   EXPECT_FALSE(button("serial-clear-log-button")->isEnabled());
-  const std::uint64_t received = board->bytesReceived();
+  const std::uint64_t received = link.board->bytesReceived();
   button("serial-ping-button")->click();
   advance(5ms);
-  EXPECT_EQ(board->bytesReceived(), received + 1);
+  EXPECT_EQ(link.board->bytesReceived(), received + 1);
   EXPECT_EQ(rows(), (QStringList{"CC", "CC"}));
   EXPECT_EQ(rows(SerialLogModel::identifierRole),
             (QStringList{"serial-log-row-tx", "serial-log-row-rx"}));
@@ -172,7 +168,7 @@ TEST_F(SerialConsolePageTest, QuickCommandsWriteTheirFramesAndTheAnswersAreLogge
   showPage();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    serial->clearLogs();
+    link.serial->clearLogs();
     button(c.button)->click();
     advance(50ms);
     const QStringList log = rows();
@@ -183,7 +179,7 @@ TEST_F(SerialConsolePageTest, QuickCommandsWriteTheirFramesAndTheAnswersAreLogge
               (QStringList{"serial-log-row-tx", "serial-log-row-rx"}));
     EXPECT_FALSE(label("serial-command-failure")->isVisible());
   }
-  EXPECT_EQ(session->notice(), DeviceNotice::restartRequested);
+  EXPECT_EQ(link.session->notice(), DeviceNotice::restartRequested);
 }
 
 TEST_F(SerialConsolePageTest, ASecondCommandWhileOneWaitsIsRefusedAndTheNextCommandClearsIt) {
@@ -199,7 +195,7 @@ TEST_F(SerialConsolePageTest, ASecondCommandWhileOneWaitsIsRefusedAndTheNextComm
             testing::text("serialConsole.commands.failure", {{"error", "已有待处理请求"}}));
 
   advance(50ms);  // the first one is answered; success leaves the failure alone
-  EXPECT_TRUE(session->sensorSample().has_value());
+  EXPECT_TRUE(link.session->sensorSample().has_value());
   const QStringList log = rows();
   ASSERT_EQ(log.size(), 2);  // only the first query went out
   EXPECT_EQ(log[0], kSensorQuery);
@@ -212,7 +208,7 @@ TEST_F(SerialConsolePageTest, ASecondCommandWhileOneWaitsIsRefusedAndTheNextComm
 TEST_F(SerialConsolePageTest, AnUnansweredQueryFailsAfterItsThreeAttempts) {
   connect();
   showPage();
-  board->faults().dropEveryNthAnswer = 1;
+  link.board->faults().dropEveryNthAnswer = 1;
   button("serial-read-sensors-button")->click();
   // Three attempts of 800 ms each, plus the wire time of three 7-byte frames (under 2 ms).
   advance(2399ms);
@@ -229,7 +225,7 @@ TEST_F(SerialConsolePageTest, ALinkLostBeforeThePressShowsTheStateErrorOnThePage
   showPage();
   type(QStringLiteral("01"));
   ASSERT_TRUE(button("serial-hex-send-button")->isEnabled());
-  scheduler.spawn(serial->disconnect(), "disconnecting");
+  scheduler.spawn(link.serial->disconnect(), "disconnecting");
   advance(1ms);
   for (const char* name : {"serial-ping-button", "serial-read-sensors-button",
                            "serial-restart-button", "serial-hex-send-button"}) {
@@ -237,7 +233,7 @@ TEST_F(SerialConsolePageTest, ALinkLostBeforeThePressShowsTheStateErrorOnThePage
   }
 
   // A press that was already on its way when the link dropped.
-  page->commandPanel()->runCommand(session->restartDevice());
+  page->commandPanel()->runCommand(link.session->restartDevice());
   page->hexSendPanel()->sendHex({0x01});
   settle();
   EXPECT_EQ(label("serial-command-failure")->text(),
@@ -309,12 +305,12 @@ TEST_F(SerialConsolePageTest, SendingWritesTheBytesUnframedAndKeepsTheText) {
   showPage();
   const QString typed = QStringLiteral("0x01 0x02, aa");
   type(typed);
-  const std::uint64_t received = board->bytesReceived();
+  const std::uint64_t received = link.board->bytesReceived();
   button("serial-hex-send-button")->click();
   advance(5ms);
   button("serial-hex-send-button")->click();
   advance(5ms);
-  EXPECT_EQ(board->bytesReceived(), received + 6);
+  EXPECT_EQ(link.board->bytesReceived(), received + 6);
   EXPECT_EQ(rows(), (QStringList{"01 02 AA", "01 02 AA"}));
   EXPECT_EQ(rows(SerialLogModel::identifierRole),
             (QStringList{"serial-log-row-tx", "serial-log-row-tx"}));
@@ -326,10 +322,10 @@ TEST_F(SerialConsolePageTest, AFullLogStillJumpsToTheNewestEntry) {
   frozenClock = true;  // every entry alike: only the logged count tells them apart
   connect();
   for (int i = 0; i < 205; ++i) {
-    scheduler.spawn(serial->writeBytes({0x00}), "filling the log");
+    scheduler.spawn(link.serial->writeBytes({0x00}), "filling the log");
     scheduler.advanceBy(1ms);
   }
-  ASSERT_EQ(serial->logs().size(), SerialConnectionController::kMaxLogEntries);
+  ASSERT_EQ(link.serial->logs().size(), SerialConnectionController::kMaxLogEntries);
   showPage();
   // First shown: at the newest entry.
   ASSERT_GT(logScroll()->maximum(), 0);
@@ -341,7 +337,7 @@ TEST_F(SerialConsolePageTest, AFullLogStillJumpsToTheNewestEntry) {
   settle();
   EXPECT_EQ(logScroll()->value(), 0);
 
-  scheduler.spawn(serial->writeBytes({0x00}), "one more");
+  scheduler.spawn(link.serial->writeBytes({0x00}), "one more");
   advance(1ms);
   EXPECT_EQ(model()->rowCount(), 200);
   EXPECT_EQ(logScroll()->value(), logScroll()->maximum());
@@ -355,7 +351,7 @@ TEST_F(SerialConsolePageTest, ClearingTheLogShowsTheEmptyTextAndDisablesItself) 
   ASSERT_TRUE(button("serial-clear-log-button")->isEnabled());
   button("serial-clear-log-button")->click();
   settle();
-  EXPECT_TRUE(serial->logs().empty());
+  EXPECT_TRUE(link.serial->logs().empty());
   EXPECT_EQ(model()->rowCount(), 0);
   EXPECT_TRUE(label("serial-log-empty")->isVisible());
   EXPECT_FALSE(widget("serial-log-list")->isVisible());
@@ -416,13 +412,13 @@ TEST_F(SerialConsolePageTest, ACommandStillRunningWhenThePageGoesIsDroppedQuietl
   testing::ErrorCapture errors;
   connect();
   showPage();
-  board->faults().dropEveryNthAnswer = 1;
+  link.board->faults().dropEveryNthAnswer = 1;
   button("serial-read-sensors-button")->click();
   type(QStringLiteral("01"));
   button("serial-hex-send-button")->click();
   page.reset();
   advance(3s);
-  EXPECT_EQ(serial->logs().size(), 4u);  // three query attempts and the hex byte
+  EXPECT_EQ(link.serial->logs().size(), 4u);  // three query attempts and the hex byte
   EXPECT_TRUE(errors.reports().empty());
 }
 
