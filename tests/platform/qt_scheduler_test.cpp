@@ -117,5 +117,34 @@ TEST_F(QtSchedulerTest, CoroutinesDelayTimeOutAndReportUnawaitedErrors) {
   EXPECT_EQ(errors.reports(), (std::vector<std::string>{"unawaited | in the test body"}));
 }
 
+// A user's answer arrives through a plain Qt signal, outside every scheduler callback: the
+// waiting coroutine must resume with nothing else happening on the scheduler.
+TEST_F(QtSchedulerTest, AWaitCompletedFromAPlainQtSignalResumesWithoutOtherSchedulerWork) {
+  Completer<int> answer(scheduler);
+  std::vector<int> received;
+  auto waiter = [&]() -> Task<void> {
+    received.push_back(co_await answer.wait());
+    quit();
+  };
+  scheduler.spawn(waiter());
+  QTimer source;
+  source.setSingleShot(true);
+  QObject::connect(&source, &QTimer::timeout, [&] { answer.complete(42); });
+  source.start(5);
+  runLoop();
+  EXPECT_EQ(received, std::vector<int>{42});
+}
+
+TEST_F(QtSchedulerTest, MicrotasksQueuedFromOutsideRunInOrderAfterOneWakeUp) {
+  std::vector<int> order;
+  QTimer::singleShot(1, [&] {
+    for (int i = 0; i < 3; ++i)
+      scheduler.queueMicrotask([&order, i] { order.push_back(i); });
+    scheduler.queueMicrotask([] { quit(); });
+  });
+  runLoop();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
 }  // namespace
 }  // namespace vantrel

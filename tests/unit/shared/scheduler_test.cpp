@@ -99,6 +99,22 @@ TEST(VirtualSchedulerTest, MicrotasksRunBeforeTheNextTimerOrPostedEvent) {
   EXPECT_EQ(order, (std::vector<std::string>{"timer1", "micro1", "micro2", "timer2", "posted"}));
 }
 
+// Work queued from outside the scheduler's callbacks must wake it; work queued inside one rides
+// on the drain that ends the callback.
+TEST(VirtualSchedulerTest, OnlyAMicrotaskQueuedFromOutsideWakesTheScheduler) {
+  VirtualScheduler scheduler;
+  auto inside = scheduler.startTimer(1ms, [&] { scheduler.queueMicrotask([] {}); });
+  scheduler.advanceBy(1ms);
+  EXPECT_FALSE(scheduler.waitForPost(0ms));
+  int ran = 0;
+  scheduler.queueMicrotask([&] { ++ran; });
+  scheduler.queueMicrotask([&] { ++ran; });
+  EXPECT_TRUE(scheduler.waitForPost(0ms));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(ran, 2);
+  EXPECT_FALSE(scheduler.waitForPost(0ms));
+}
+
 TEST(VirtualSchedulerTest, PostIsSafeFromOtherThreadsAndKeepsOrder) {
   VirtualScheduler scheduler;
   std::vector<int> seen;

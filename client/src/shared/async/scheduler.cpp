@@ -77,7 +77,11 @@ TimerHandle Scheduler::startPeriodicTimer(Duration interval, Callback callback) 
 }
 
 void Scheduler::queueMicrotask(Callback callback) {
+  const bool needsWake = runningDepth_ == 0 && microtasks_.empty();
   microtasks_.push_back(std::move(callback));
+  // An empty posted callback is enough: every callback the scheduler runs ends in a drain. Only
+  // the first microtask queued from outside posts; later ones ride on the same drain.
+  if (needsWake) post([] {});
 }
 
 void Scheduler::spawn(Task<void> task, std::string context) {
@@ -85,11 +89,13 @@ void Scheduler::spawn(Task<void> task, std::string context) {
 }
 
 void Scheduler::runCallback(const Callback& callback) {
+  ++runningDepth_;
   try {
     callback();
   } catch (...) {
     reportError(std::current_exception(), "in a scheduled callback");
   }
+  --runningDepth_;
   drainMicrotasks();
 }
 
@@ -109,6 +115,7 @@ void Scheduler::fireTimer(const std::shared_ptr<detail::TimerState>& timer) {
 }
 
 void Scheduler::drainMicrotasks() {
+  ++runningDepth_;
   while (!microtasks_.empty()) {
     Callback next = std::move(microtasks_.front());
     microtasks_.pop_front();
@@ -118,6 +125,7 @@ void Scheduler::drainMicrotasks() {
       reportError(std::current_exception(), "in a microtask");
     }
   }
+  --runningDepth_;
 }
 
 void Scheduler::destroySpawnedTasks() {

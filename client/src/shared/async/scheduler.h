@@ -66,6 +66,9 @@ class Scheduler {
   // Fires every `interval`, the n-th time at start + n * interval.
   TimerHandle startPeriodicTimer(Duration interval, Callback callback);
 
+  // Queues `callback` to run after the current callback. Queued from outside the scheduler's own
+  // callbacks (a widget's signal, a dialog's answer), it wakes the scheduler, which drains it soon:
+  // nothing else needs to happen for it to run.
   void queueMicrotask(Callback callback);
 
   // Runs `task` without anyone awaiting it: it starts at once and the scheduler owns it until it
@@ -81,13 +84,15 @@ class Scheduler {
   // Fires a due timer: re-arms a periodic one, then runs its callback as above.
   void fireTimer(const std::shared_ptr<detail::TimerState>& timer);
   void drainMicrotasks();
-  bool hasMicrotasks() const { return !microtasks_.empty(); }
   // Destroys every spawned task still suspended. Called by the concrete scheduler's destructor
   // while its own state is still alive.
   void destroySpawnedTasks();
 
  private:
   friend struct SpawnedTaskAccess;
+  // Depth of callbacks and drains of this scheduler now running; a microtask queued at depth 0
+  // came from outside and needs a wake-up.
+  int runningDepth_ = 0;
   std::deque<Callback> microtasks_;
   std::unordered_set<void*> spawned_;
 };
