@@ -2,6 +2,8 @@
 
 namespace vantrel {
 
+const char* const kAppVersion = VANTREL_VERSION_TEXT;
+
 MakerDetails makerDetails() {
   return {VANTREL_COMPANY_NAME,
           VANTREL_WEBSITE_URL,

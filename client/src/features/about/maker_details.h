@@ -5,8 +5,8 @@
 
 namespace vantrel {
 
-// The application's version as the about page shows it.
-inline constexpr const char* kAppVersion = "1.0.1+2";
+// The application's version as the about page shows it: the build's VANTREL_VERSION_TEXT.
+extern const char* const kAppVersion;
 
 struct DeveloperCredit {
   std::string text;
