@@ -227,7 +227,10 @@ Commands:
   enter-bootloader              switch the board into its bootloader (upgrade mode)
   exit-bootloader               leave the bootloader for the application
   flash FILE [--force]          upgrade the firmware from a package file; --force skips
-                                the compatibility check
+                                the compatibility check. The check runs before the board
+                                is switched into the bootloader: a flash it refuses leaves
+                                the board in normal mode (or in the bootloader, when it
+                                was there already)
   qc                            read the factory QC record
   send HEX [--listen MS]        send raw bytes and print what arrives within MS
                                 milliseconds (default 500)

@@ -1,14 +1,14 @@
 #include "firmware_access.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "cli_failure.h"
+#include "features/firmware/firmware_file_exception.h"
+#include "features/firmware/firmware_file_reader.h"
 #include "platform/compatibility_document_url.h"
 #include "platform/qt_http_fetch.h"
+#include "shared/errors.h"
 
 namespace vantrel::cli {
 
@@ -26,15 +26,16 @@ std::shared_ptr<FirmwareUpgradeController> createUpgradeController(
 }
 
 std::shared_ptr<PackageFilePicker> PackageFilePicker::read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw usageFailure("cannot read the package file " + path + ": " + std::strerror(errno));
+  // Arguments are UTF-8 text.
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  try {
+    return std::shared_ptr<PackageFilePicker>(new PackageFilePicker(readFirmwarePackageFile(file)));
+  } catch (const FirmwareFileException& refused) {
+    throw usageFailure(path + ": " + std::string(fallbackText(refused.code())),
+                       toUserMessage(refused.code()));
+  } catch (const StateError& unreadable) {
+    throw usageFailure("cannot read the package file " + path + ": " + unreadable.message());
   }
-  Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw usageFailure("cannot read the package file " + path);
-  const std::string name = std::filesystem::path(path).filename().string();
-  return std::shared_ptr<PackageFilePicker>(
-      new PackageFilePicker(FirmwareFileSelection{name, std::move(bytes)}));
 }
 
 Task<std::optional<FirmwareFileSelection>> PackageFilePicker::pickFirmwareFile() {

@@ -34,7 +34,8 @@ class UpgradeControllerScope {
 // The package named on the command line, offered where the GUI opens its file dialog.
 class PackageFilePicker final : public FirmwareFilePicker {
  public:
-  // Reads the whole file; CliFailure (usage) when it cannot be read.
+  // Reads the whole file; CliFailure (usage) when it cannot be read or is no package file at all
+  // (a folder, a device, more than 16 MiB), before any of it is read.
   static std::shared_ptr<PackageFilePicker> read(const std::string& path);
 
   Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override;

@@ -65,6 +65,12 @@ Task<void> runFlashCommand(CliContext context) {
 
   co_await link.connect();
   const DeviceInfo info = co_await link.identify();
+  // The board's hardware version and type are known in either mode: the check comes before the
+  // switch, so a refused package leaves the board in the mode it was found in.
+  if (!options.force) {
+    const bool compatible = co_await controller->checkPackageCompatibility();
+    if (!compatible) throw controllerFailure(*controller, ExitCode::failed);
+  }
   if (info.runMode() == DeviceRunMode::normal) {
     output.note(output.tr("notice.bootloaderRequested"));
     co_await controller->enterBootloaderMode();
@@ -75,7 +81,8 @@ Task<void> runFlashCommand(CliContext context) {
 
   ProgressReport progress(output, *controller);
   const ListenerSubscription watching = controller->subscribe([&progress] { progress.update(); });
-  co_await controller->startUpgrade(options.force);
+  // Checked above (or skipped by --force): the start does not fetch the document again.
+  co_await controller->startUpgrade(/*force=*/true);
   if (controller->status() != FirmwareUpgradeStatus::success) {
     throw controllerFailure(*controller, ExitCode::failed);
   }

@@ -1,5 +1,6 @@
 // The bootloader's replies share the line with noise and standard frames. The scanner must never
-// read out of bounds, keep at most five bytes between chunks, and settle only on a real reply.
+// read out of bounds, keep at most five bytes between chunks, and settle on the earliest real
+// reply however the stream is cut into chunks.
 // Input: the first byte picks the chunk length, the rest is the received stream.
 #include <algorithm>
 #include <cstdint>
@@ -29,13 +30,6 @@ Result firstReply(ByteView stream) {
   return Result::needMore;
 }
 
-bool containsReply(ByteView stream, std::uint8_t status) {
-  for (std::size_t at = 0; at < stream.size(); ++at) {
-    if (isReplyAt(stream, at, status)) return true;
-  }
-  return false;
-}
-
 void checkSettledState(const IapReplyScanner& scanner) {
   if (scanner.result() == Result::needMore) {
     if (scanner.pending().size() >= vantrel::kIapReplyLength) std::abort();
@@ -60,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (before != Result::needMore && after != before) std::abort();
     checkSettledState(chunked);
   }
-  if (chunked.result() == Result::accepted && !containsReply(stream, 0)) std::abort();
-  if (chunked.result() == Result::rejected && !containsReply(stream, 1)) std::abort();
+  // However the stream is cut, the scanner settles on its earliest reply.
+  if (chunked.result() != firstReply(stream)) std::abort();
 
   IapReplyScanner whole;
   if (whole.append(stream) != firstReply(stream)) std::abort();

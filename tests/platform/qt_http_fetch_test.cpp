@@ -80,6 +80,19 @@ TEST_F(QtHttpFetchTest, OtherStatusesFailWithTheirCode) {
   }
 }
 
+TEST_F(QtHttpFetchTest, RedirectIsNotFollowed) {
+  LoopbackHttpServer target({200, "OK", R"({"schemaVersion": 2})"});
+  for (const auto& [status, reason] : {std::pair{301, "Moved Permanently"}, {302, "Found"}}) {
+    LoopbackHttpServer moved({.status = status,
+                              .reason = reason,
+                              .location = target.url("/firmware-compatibility.json")});
+    EXPECT_EQ(fetch(moved.url("/firmware-compatibility.json?t=42")),
+              "StateError: Compatibility map HTTP " + std::to_string(status));
+    EXPECT_EQ(moved.requests().size(), 1U);
+  }
+  EXPECT_TRUE(target.requests().empty());
+}
+
 TEST_F(QtHttpFetchTest, BodyThatIsNotUtf8IsRejected) {
   LoopbackHttpServer server({200, "OK", std::string("{\"new\": \"0x\xC3\x28\"}")});
   EXPECT_EQ(fetch(server.url("/firmware-compatibility.json")),

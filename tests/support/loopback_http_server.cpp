@@ -95,10 +95,12 @@ void LoopbackHttpServer::answer(int connection) {
       return;
     }
   }
-  sendAll(connection, "HTTP/1.1 " + std::to_string(response_.status) + " " + response_.reason +
-                          "\r\nContent-Type: " + response_.contentType +
-                          "\r\nContent-Length: " + std::to_string(response_.body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + response_.body);
+  sendAll(connection,
+          "HTTP/1.1 " + std::to_string(response_.status) + " " + response_.reason +
+              "\r\nContent-Type: " + response_.contentType +
+              (response_.location.empty() ? "" : "\r\nLocation: " + response_.location) +
+              "\r\nContent-Length: " + std::to_string(response_.body.size()) +
+              "\r\nConnection: close\r\n\r\n" + response_.body);
   ::close(connection);
 }
 

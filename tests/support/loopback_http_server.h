@@ -17,10 +17,12 @@ class LoopbackHttpServer {
   struct Response {
     int status = 200;
     std::string reason = "OK";
-    std::string body;
+    std::string body{};
     // Accept the request, then never answer until the server stops.
     bool neverAnswer = false;
     std::string contentType = "application/json";
+    // Sent as a Location header when not empty (a redirect).
+    std::string location{};
   };
 
   explicit LoopbackHttpServer(Response response);

@@ -63,6 +63,9 @@ Task<std::string> QtHttpFetch::get(std::string url) {
   }
   QNetworkRequest request(address);
   request.setRawHeader("Cache-Control", "no-cache");
+  // Only the document's own address answers: a redirect is a status like any other than 200.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
   QPointer<QNetworkReply> reply = manager_->get(request);
 
   Completer<std::string> done(scheduler_);

@@ -98,6 +98,31 @@ TEST_F(CliFirmwareTest, FlashChecksTheCompatibilityDocumentFirst) {
   }
 }
 
+// The check comes before the switch: a refused flash leaves the board in the mode it was found
+// in, as the next run on the same board shows.
+TEST_F(CliFirmwareTest, AFlashTheCheckRefusesLeavesTheBoardInItsMode) {
+  LoopbackHttpServer server({.body = R"({"schemaVersion": 2, "productId": "0x01", "new": "0x21",
+      "compatibility": {"bow": {}, "straight": {"0x12": ["0x21"]}}})"});
+  struct Case {
+    std::vector<std::string> simArgs;
+    std::string runMode;
+  };
+  const std::vector<Case> cases = {{{}, "normal"}, {{"--start-in-bootloader"}, "bootloader"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runMode);
+    const ProcessResult result = runScriptOnBoard(
+        c.simArgs, "{cli} flash '" + packagePath + "'; echo \"flash exit $?\" >&2; {cli} info",
+        {{"VANTREL_COMPATIBILITY_URL", server.url("/firmware-compatibility.json")}});
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("flash exit 1"), std::string::npos) << result.err;
+    const std::vector<json> lines = result.jsonLines();
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_EQ(lines[0].at("messageKey"), "errors.firmware.compatibilityMismatch");
+    EXPECT_EQ(lines[1].at("runMode"), c.runMode);
+  }
+}
+
 TEST_F(CliFirmwareTest, AnUnplugDuringTheWriteFailsTheUpgrade) {
   const ProcessResult result =
       runOnBoard({"--disconnect-at-stage", "write"}, {"flash", packagePath, "--force"});

@@ -45,6 +45,22 @@ class CliTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return run(std::move(argv), std::move(input), std::move(environment));
   }
+
+  // Several runs against one board (it keeps its state between them): `script` is a shell
+  // command line in which {cli} stands for `vantrel-cli --port {port} --json`.
+  static ProcessResult runScriptOnBoard(const std::vector<std::string>& simArgs, std::string script,
+                                        std::map<std::string, std::string> environment = {}) {
+    const std::string cli = std::string("'") + VANTREL_CLI + "' --port {port} --json";
+    for (auto at = script.find("{cli}"); at != std::string::npos; at = script.find("{cli}", at)) {
+      script.replace(at, 5, cli);
+      at += cli.size();
+    }
+    std::vector<std::string> argv = {VANTREL_WITH_VIRTUAL_SERIAL, "--product", kPortProduct,
+                                     VANTREL_BOARD_SIM, "--stdio"};
+    argv.insert(argv.end(), simArgs.begin(), simArgs.end());
+    argv.insert(argv.end(), {"--", "sh", "-c", script});
+    return run(std::move(argv), {}, std::move(environment));
+  }
 };
 
 // Tests against the board on a virtual serial port: skipped where virtual ports cannot be made.

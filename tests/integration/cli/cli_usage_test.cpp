@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ TEST_F(CliTest, HelpListsTheCommandsAndTheExitCodes) {
         "calibrate [--board straight|curved] [--yes]", "calibrate --read", "restart",
         "enter-bootloader", "exit-bootloader", "flash FILE [--force]", "qc",
         "send HEX [--listen MS]", "Exit codes:", "0  success", "1  the operation failed",
-        "2  usage error or invalid input", "3  could not connect"}) {
+        "2  usage error or invalid input", "3  could not connect", "a flash it refuses leaves",
+        "the board in normal mode (or in the bootloader"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
 }
@@ -97,6 +99,38 @@ TEST_F(CliTest, AnInvalidPackageIsInvalidInput) {
 
   EXPECT_EQ(result.exitCode, 2) << result.err;
   EXPECT_EQ(result.json().at("messageKey"), "errors.firmware.package.packageInvalidMagic");
+}
+
+// Refused before any of the file is read (a device would be read without end) and before any
+// board is reached.
+TEST_F(CliTest, APathThatIsNoPackageFileIsRefusedUnread) {
+  const std::string tooLarge = ::testing::TempDir() + "vantrel_cli_too_large.bin";
+  std::FILE* file = std::fopen(tooLarge.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  std::filesystem::resize_file(tooLarge, 16 * 1024 * 1024 + 1);  // a hole, no disk
+  struct Case {
+    std::string path;
+    std::string message;
+    std::string messageKey;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"/tmp", "/tmp: 所选路径是文件夹，不是文件", "errors.firmware.file.isFolder",
+       "This is a folder, not a file"},
+      {"/dev/zero", "/dev/zero: 所选路径不是普通文件", "errors.firmware.file.notRegularFile",
+       "This is not a regular file, so it cannot be a firmware package"},
+      {tooLarge, tooLarge + ": 文件超过 16 MiB，不是本设备的固件包",
+       "errors.firmware.file.tooLarge",
+       "The file is larger than 16 MiB, far too large to be a firmware package for this board"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ProcessResult result = runCli({"--demo", "--json", "flash", c.path});
+    expectFailure(result, 2, c.message, c.messageKey);
+    EXPECT_EQ(result.json().at("text"), c.text);
+  }
+  std::remove(tooLarge.c_str());
 }
 
 TEST_F(CliTest, APortThatIsNotListedCannotBeConnected) {

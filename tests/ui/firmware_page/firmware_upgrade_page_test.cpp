@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "features/firmware/firmware_file_exception.h"
 #include "features/firmware_page/firmware_metadata_card.h"
 #include "features/firmware_page/firmware_progress_card.h"
 #include "features/firmware_page/firmware_upgrade_page.h"
@@ -175,6 +176,41 @@ TEST_F(FirmwareUpgradePageTest, AnInvalidPackageShowsTheFailureCard) {
   EXPECT_EQ(child<QLabel>("firmware-failure-text")->text(),
             testing::text("errors.firmware.package.packageInvalidMagic"));
   EXPECT_FALSE(page->startButton()->isEnabled());
+}
+
+TEST_F(FirmwareUpgradePageTest, AChosenPathThatIsNoPackageFileShowsTheFailureCard) {
+  start(inBootloader());
+  pick(0x22);
+  picker->error = std::make_exception_ptr(FirmwareFileException(FirmwareFileErrorCode::tooLarge));
+  page->selectButton()->click();
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(visible("firmware-failure-card"));
+  EXPECT_EQ(child<QLabel>("firmware-failure-text")->text(),
+            testing::text("errors.firmware.file.tooLarge"));
+  EXPECT_EQ(enabled(), (std::array{true, false, true, true})) << "the earlier package stays";
+}
+
+// While the compatibility document is fetched, the start shows as under way and nothing else is
+// offered: no second start, no leaving the bootloader, no other package.
+TEST_F(FirmwareUpgradePageTest, DuringTheCompatibilityCheckTheStartShowsAsUnderWay) {
+  start(inBootloader());
+  document.body = ScriptedDocument::listing(0x22, {0x21, 0x22});
+  document.answerAfter(scheduler, std::chrono::seconds(2));
+  pick(0x22);
+  page->startButton()->click();
+  answer("firmware-start-dialog", "firmware.startDialog.confirm");
+  ASSERT_TRUE(controller->isStartingUpgrade());
+  EXPECT_TRUE(page->startButton()->caption()->isBusy());
+  EXPECT_EQ(page->startButton()->caption()->label(), testing::text("firmware.file.startUpgrade"));
+  EXPECT_EQ(enabled(), (std::array{false, false, false, false}));
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::ready);
+
+  ASSERT_TRUE(testing::advanceUntil(
+      scheduler, [&] { return controller->status() == FirmwareUpgradeStatus::upgrading; }));
+  EXPECT_FALSE(page->startButton()->caption()->isBusy());
+  ASSERT_TRUE(testing::advanceUntil(
+      scheduler, [&] { return controller->status() != FirmwareUpgradeStatus::upgrading; }));
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::success);
 }
 
 TEST_F(FirmwareUpgradePageTest, UpgradeShowsProgressThenTheCompletionDialog) {

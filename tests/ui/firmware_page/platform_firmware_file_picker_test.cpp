@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "features/firmware/firmware_file_exception.h"
 #include "features/firmware_page/platform_firmware_file_picker.h"
 #include "shared/async/virtual_scheduler.h"
-#include "shared/errors.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel {
@@ -86,13 +86,21 @@ TEST_F(PlatformFirmwareFilePickerTest, ParentGoingAwayEndsThePickWithNone) {
   EXPECT_EQ(task.result(), std::nullopt);
 }
 
-TEST_F(PlatformFirmwareFilePickerTest, FileThatCannotBeReadRaisesTheSystemsReason) {
-  const QString missing = folder.filePath(QStringLiteral("gone.bin"));
+// A path typed into the dialog may name a device: it is refused, not read without end.
+TEST_F(PlatformFirmwareFilePickerTest, ChosenPathThatIsNoRegularFileIsRefusedUnread) {
+  auto task = picker->pickFirmwareFile();
+  task.start();
+  QFileDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->selectFile(QStringLiteral("/dev/zero"));
+  static_cast<QDialog*>(dialog)->accept();
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(task.isReady());
   try {
-    readFirmwareFile(missing);
+    task.result();
     FAIL() << "no error";
-  } catch (const StateError& error) {
-    EXPECT_NE(std::string(error.what()).find("No such file"), std::string::npos) << error.what();
+  } catch (const FirmwareFileException& error) {
+    EXPECT_EQ(error.code(), FirmwareFileErrorCode::notRegularFile);
   }
 }
 

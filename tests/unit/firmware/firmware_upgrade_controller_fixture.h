@@ -74,7 +74,7 @@ class FakeRunner final : public FirmwareUpgradeServiceRunner {
   }
   Task<void> exitUpgradeMode() override {
     ++exitCount;
-    co_await delay(scheduler_, 1ms);
+    co_await delay(scheduler_, exitTime);
     if (error) std::rethrow_exception(error);
     if (afterSuccess) afterSuccess();
   }
@@ -85,6 +85,8 @@ class FakeRunner final : public FirmwareUpgradeServiceRunner {
   // What the board does once it accepted the last frame (restart into its application).
   std::function<void()> afterSuccess;
   bool hold = false;
+  // How long the bootloader takes to accept the exit frame.
+  Duration exitTime = 1ms;
   std::vector<Bytes> payloads;
   int exitCount = 0;
 
@@ -124,6 +126,7 @@ class FirmwareUpgradeControllerFixture : public ::testing::Test {
     access.readBoardType = [this]() -> std::optional<DeviceBoardType> {
       return sessionInfo ? std::optional(sessionInfo->boardType()) : std::nullopt;
     };
+    access.stopSensorPolling = [this] { pollingStops.push_back(scheduler.now()); };
     access.checkCompatibility = [this](int product, std::optional<DeviceBoardType> type, int hw,
                                        int sw) {
       compatibilityCalls.push_back({product, type, hw, sw});
@@ -209,6 +212,8 @@ class FirmwareUpgradeControllerFixture : public ::testing::Test {
   std::optional<DeviceInfo> boardReports = normalBoard(0x21);
   Duration refreshTime = 20ms;
   std::vector<TimePoint> refreshTimes;
+  // When the controller stopped the session's sensor polling.
+  std::vector<TimePoint> pollingStops;
 
   Duration enterTime = 50ms;
   std::exception_ptr enterError;

@@ -100,6 +100,7 @@ TEST_F(ModeSwitchTest, EnteringTheBootloaderIsConfirmedByPolling) {
   run(std::move(enter));
 
   EXPECT_EQ(enterCalls, 1);
+  EXPECT_EQ(pollingStops, (std::vector<TimePoint>{0ms})) << "before the restart request";
   EXPECT_EQ(refreshTimes, (std::vector<TimePoint>{50ms, 320ms, 590ms}));
   EXPECT_FALSE(controller->isEnteringBootloader());
   EXPECT_EQ(controller->status(), Status::idle);
@@ -170,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                             f.runner->error = std::make_exception_ptr(TimeoutError("设备响应超时"));
                           },
                           1ms, "设备响应超时", "errors.device.responseTimeout"},
+        SwitchFailureCase{"ExitNeverAccepted", false, [](auto& f) { f.runner->exitTime = 60s; },
+                          10s, "设备响应超时", "errors.device.responseTimeout"},
         SwitchFailureCase{"BoardStaysInBootloader", false, [](auto&) {}, 10001ms,
                           "未能确认设备已返回正常模式",
                           "errors.firmware.verification.normalModeTimeout"}),
@@ -181,6 +184,7 @@ TEST_F(ModeSwitchTest, LeavingTheBootloaderKeepsThePackageAndIsConfirmed) {
   runner->afterSuccess = [this] { boardReports = normalBoard(0x21); };
   run(controller->exitBootloaderMode());
   EXPECT_EQ(runner->exitCount, 1);
+  EXPECT_TRUE(pollingStops.empty());
   EXPECT_EQ(controller->status(), Status::ready);
   EXPECT_FALSE(controller->isExitingBootloader());
   EXPECT_EQ(refreshTimes, (std::vector<TimePoint>{1ms}));

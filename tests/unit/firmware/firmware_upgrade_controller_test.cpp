@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "features/firmware/firmware_upgrade_verification_exception.h"
 #include "features/firmware/iap_firmware_exception.h"
 #include "firmware_upgrade_controller_fixture.h"
 
@@ -32,16 +31,17 @@ TEST_F(FirmwareUpgradeTest, SuccessfulUpgradeShowsEveryStageThenCompletes) {
     seen.emplace_back(n.status, n.progress);
   const IapUpgradeProgress last = kWriteReports.back();
   std::vector<std::pair<Status, std::optional<IapUpgradeProgress>>> expected{
-      {Status::upgrading, std::nullopt}};
+      {Status::ready, std::nullopt}, {Status::upgrading, std::nullopt}};
   for (const auto& report : kWriteReports)
     expected.emplace_back(Status::upgrading, report);
   expected.emplace_back(Status::upgrading, last.withStage(Stage::startup, 90));
   expected.emplace_back(Status::success, last.withStage(Stage::complete, 100));
   EXPECT_EQ(seen, expected);
 
-  // The compatibility check ran first (100 ms) and showed nothing; the write took 6 ms; one
-  // device query (20 ms) confirmed the new version.
-  EXPECT_EQ(notifications.front().at, Duration(100ms));
+  // The start showed at once; the compatibility check ran first (100 ms), the write took 6 ms
+  // and one device query (20 ms) confirmed the new version.
+  EXPECT_EQ(notifications[0].at, Duration(0ms));
+  EXPECT_EQ(notifications[1].at, Duration(100ms));
   EXPECT_EQ(notifications.back().at, Duration(126ms));
   ASSERT_EQ(compatibilityCalls.size(), 1U);
   EXPECT_EQ(compatibilityCalls[0].productCode, 1);
@@ -88,18 +88,14 @@ TEST_F(FirmwareUpgradeTest, BoardWithAnotherVersionFailsAtOnceWithVersionMismatc
   readyToUpgrade(0x22);
   boardRestartsInto(normalBoard(0x21));
   run(controller->startUpgrade());
+  // The controller shows the failure alone; the version the board reported stays in the session
+  // (the verification's own error carries it, see device_mode_verification_test).
   expectError("升级失败：设备软件版本与固件包不一致",
               "errors.firmware.verification.versionMismatch");
+  EXPECT_EQ(sessionInfo->softwareVersionRaw(), 0x21);
   EXPECT_EQ(refreshTimes.size(), 1U) << "not polled again";
+  EXPECT_EQ(notifications.back().at, Duration(120ms));
   EXPECT_TRUE(controller->canStartUpgrade()) << "the package stays for another try";
-
-  // What the verification raised carries the version the board reported.
-  const FirmwareUpgradeVerificationException mismatch(FirmwareVerificationFailure::versionMismatch,
-                                                      0x21);
-  EXPECT_EQ(mismatch.actualVersion(), 0x21);
-  EXPECT_STREQ(mismatch.what(),
-               "FirmwareUpgradeVerificationException(FirmwareVerificationFailure.versionMismatch, "
-               "actualVersion: 0x21)");
 }
 
 TEST_F(FirmwareUpgradeTest, BoardThatNeverAnswersFailsWithTimeoutAfterTenSeconds) {
@@ -157,7 +153,7 @@ TEST_F(FirmwareUpgradeTest, DisposingDuringTheWriteAnnouncesNothingAndVerifiesNo
   start.start();
   scheduler.advanceBy(103ms);  // check done at 100 ms, three reports in
   const std::size_t seen = notifications.size();
-  ASSERT_EQ(seen, 4U);
+  ASSERT_EQ(seen, 5U);
 
   controller->dispose();
   scheduler.advanceBy(10ms);  // the write reports on
@@ -252,18 +248,25 @@ TEST_F(FirmwareUpgradeTest, CompatibilityAnswersDecideTheStart) {
     compatibilitySupported = c.supported;
     compatibilityError = c.error;
     notifications.clear();
+    const TimePoint startedAt = scheduler.now();
     Task<void> start = controller->startUpgrade();
     start.start();
     scheduler.advanceBy(50ms);
-    // While the document is fetched nothing shows and nothing is busy.
-    EXPECT_TRUE(notifications.empty());
-    EXPECT_FALSE(controller->isBusy());
+    // While the document is fetched the start is under way: the status stays, but it is busy.
+    EXPECT_TRUE(controller->isStartingUpgrade());
+    EXPECT_TRUE(controller->isBusy());
+    EXPECT_FALSE(controller->canStartUpgrade());
+    EXPECT_FALSE(controller->canSelectFile());
+    ASSERT_EQ(notifications.size(), 1U);
+    EXPECT_EQ(notifications[0].at, startedAt);
     run(std::move(start));
+    EXPECT_FALSE(controller->isStartingUpgrade());
     EXPECT_EQ(controller->compatibilityBlock(), c.block);
     expectError(c.text, c.key);
-    EXPECT_EQ(notifications.size(), 1U);
+    EXPECT_EQ(notifications.size(), 2U);
   }
   EXPECT_EQ(runnersCreated, 0);
+  EXPECT_TRUE(pollingStops.empty()) << "nothing started, nothing stopped";
 
   // A forced start skips the document altogether.
   boardRestartsInto(normalBoard(0x22));
@@ -272,23 +275,109 @@ TEST_F(FirmwareUpgradeTest, CompatibilityAnswersDecideTheStart) {
   EXPECT_EQ(compatibilityCalls.size(), 2U);
 }
 
-TEST_F(FirmwareUpgradeTest, SecondStartDuringTheCheckDoesNotWriteTwice) {
+// What may happen while the compatibility document is fetched (100 ms), 40 ms into it.
+struct DuringCheckCase {
+  std::string name;
+  std::function<void(FirmwareUpgradeControllerFixture&)> meanwhile;
+  // Whether the checked package is then written (and the upgrade succeeds).
+  bool writes;
+};
+
+class DuringTheCheckTest : public FirmwareUpgradeControllerFixture,
+                           public ::testing::WithParamInterface<DuringCheckCase> {};
+
+TEST_P(DuringTheCheckTest, OnlyTheCheckedBoardStillInItsBootloaderIsWritten) {
   readyToUpgrade(0x22);
-  runner->hold = true;
-  Task<void> first = controller->startUpgrade();
-  first.start();
-  scheduler.advanceBy(40ms);
-  Task<void> second = controller->startUpgrade();  // not refused: the check is not busy
-  second.start();
-  scheduler.advanceBy(200ms);
-  EXPECT_TRUE(second.isReady());
-  EXPECT_EQ(runnersCreated, 1);
-  EXPECT_EQ(controller->status(), Status::upgrading);
   boardRestartsInto(normalBoard(0x22));
-  runner->release();
-  run(std::move(first));
+  const std::uint64_t operationBefore = controller->operationId();
+  Task<void> start = controller->startUpgrade();
+  start.start();
+  scheduler.advanceBy(40ms);
+  GetParam().meanwhile(*this);
+  run(std::move(start));
+
+  EXPECT_FALSE(controller->isStartingUpgrade());
+  EXPECT_EQ(controller->operationId(), operationBefore + 1);
+  EXPECT_EQ(controller->parsedPackage()->header().softwareVersion(), 0x22);
+  EXPECT_EQ(runner->exitCount, 0);
+  EXPECT_EQ(picker->openCount, 1);
+  if (GetParam().writes) {
+    ASSERT_EQ(runner->payloads.size(), 1U);
+    EXPECT_EQ(controller->status(), Status::success);
+  } else {
+    // Ended silently, as the start's own guards would: nothing written, nothing reported.
+    EXPECT_TRUE(runner->payloads.empty());
+    EXPECT_EQ(controller->status(), Status::ready);
+    EXPECT_FALSE(controller->errorMessage().has_value());
+    ASSERT_FALSE(notifications.empty());
+    EXPECT_EQ(notifications.back().at, Duration(100ms)) << "the page sees the start end";
+  }
+  EXPECT_EQ(runnersCreated, GetParam().writes ? 1 : 0);
+}
+
+// Requests made during the check return at once; they are refused as while busy.
+void expectRefusedAtOnce(Task<void> request) {
+  request.start();
+  EXPECT_TRUE(request.isReady());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DuringTheCheckTest,
+    ::testing::Values(
+        DuringCheckCase{"ExitPressed",
+                        [](auto& f) { expectRefusedAtOnce(f.controller->exitBootloaderMode()); },
+                        true},
+        DuringCheckCase{"SecondStart",
+                        [](auto& f) { expectRefusedAtOnce(f.controller->startUpgrade()); }, true},
+        DuringCheckCase{"AnotherFilePicked",
+                        [](auto& f) { expectRefusedAtOnce(f.controller->selectFirmware()); }, true},
+        DuringCheckCase{"BoardLeftTheBootloader",
+                        [](auto& f) { f.sessionInfo = normalBoard(0x21); }, false},
+        DuringCheckCase{"LinkLost", [](auto& f) { f.connected = false; }, false},
+        DuringCheckCase{"OtherHardwareVersion",
+                        [](auto& f) {
+                          f.sessionInfo = DeviceInfo(0x13, std::nullopt, DeviceBoardType::straight,
+                                                     1, DeviceRunMode::bootloader);
+                        },
+                        false},
+        DuringCheckCase{"OtherBoardType",
+                        [](auto& f) {
+                          f.sessionInfo = DeviceInfo(0x12, std::nullopt, DeviceBoardType::curved, 1,
+                                                     DeviceRunMode::bootloader);
+                        },
+                        false},
+        DuringCheckCase{"BoardInformationGone", [](auto& f) { f.sessionInfo.reset(); }, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(FirmwareUpgradeTest, PickingOpenedBeforeTheStartIsIgnoredWhenItReturnsDuringTheCheck) {
+  readyToUpgrade(0x22);
+  boardRestartsInto(normalBoard(0x22));
+  Task<void> select = controller->selectFirmware();
+  select.start();
+  Task<void> start = controller->startUpgrade();
+  start.start();
+  scheduler.advanceBy(40ms);
+  picker->pick(FirmwareFileSelection{"other.bin", packageFile(0x23)});
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(select.isReady());
+  run(std::move(start));
   EXPECT_EQ(controller->status(), Status::success);
-  EXPECT_EQ(runner->payloads.size(), 1U);
+  // The page shows the package that was written.
+  EXPECT_EQ(controller->selectedFileName(), "app.bin");
+  EXPECT_EQ(controller->parsedPackage()->header().softwareVersion(), 0x22);
+}
+
+TEST_F(FirmwareUpgradeTest, SensorPollingStopsWhenTheUpgradeStarts) {
+  readyToUpgrade(0x22);
+  boardRestartsInto(normalBoard(0x22));
+  run(controller->startUpgrade());
+  // After the 100 ms check, before the first frame.
+  EXPECT_EQ(pollingStops, (std::vector<TimePoint>{100ms}));
+
+  sessionInfo = boardReports = bootloaderBoard();
+  const TimePoint forcedAt = scheduler.now();
+  run(controller->startUpgrade(/*force=*/true));
+  EXPECT_EQ(pollingStops, (std::vector<TimePoint>{100ms, forcedAt}));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "features/device_session/device_commands.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/firmware/firmware_upgrade_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
+#include "features/serial_connection/serial_log_entry.h"
+#include "features/serial_protocol/standard_frame.h"
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/firmware_package_writer.h"
 #include "simulator/seeded_random.h"
@@ -117,6 +121,49 @@ TEST_F(FirmwareUpgradeOnSimulatedBoardTest, RejectedFrameFailsAndTheUpgradeCanRu
   EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::success)
       << controller->errorMessage().value_or("");
   EXPECT_EQ(session->deviceInfo()->softwareVersionRaw(), 0x23);
+}
+
+// Nothing but the upgrade's own frames on the line: polling stops when the switch into the
+// bootloader begins, and again when the write begins (after being started in the bootloader).
+TEST_F(FirmwareUpgradeOnSimulatedBoardTest, SensorPollingStopsForTheSwitchAndForTheWrite) {
+  start(BoardSettings{}, writeFirmwarePackage(0x22, randomBytes(300, 7)));
+  std::vector<std::string> sent;  // every chunk written, in order
+  std::uint64_t logged = serial->loggedEntryCount();
+  const ListenerSubscription watching = serial->subscribe([&] {
+    const std::vector<SerialLogEntry> logs = serial->logs();
+    const std::uint64_t fresh =
+        std::min<std::uint64_t>(serial->loggedEntryCount() - logged, logs.size());
+    for (std::size_t i = logs.size() - fresh; i < logs.size(); ++i) {
+      if (logs[i].direction == SerialLogDirection::tx) sent.push_back(logs[i].hex);
+    }
+    logged = serial->loggedEntryCount();
+  });
+  const std::string sensorQuery = formatSerialHex(encodeStandardFrame(
+      device_command::kSensorQuery, Bytes{device_command::kSensorQueryPayload}));
+  const auto queriesAfter = [&](const std::string& frameStart) {
+    const auto from = std::find_if(sent.begin(), sent.end(), [&](const std::string& hex) {
+      return hex.rfind(frameStart, 0) == 0;
+    });
+    EXPECT_NE(from, sent.end()) << frameStart;
+    return std::count(from, sent.end(), sensorQuery);
+  };
+
+  session->setSensorPollInterval(10);
+  session->startSensorPolling();
+  scheduler.advanceBy(100ms);
+  run(controller->enterBootloaderMode());
+  ASSERT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::bootloader);
+  EXPECT_FALSE(session->isPolling());
+  EXPECT_EQ(queriesAfter("AA 10"), 0);  // the system request to restart into the bootloader
+
+  session->startSensorPolling();
+  scheduler.advanceBy(50ms);
+  run(controller->selectFirmware());
+  run(controller->startUpgrade());
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::success)
+      << controller->errorMessage().value_or("");
+  EXPECT_FALSE(session->isPolling());
+  EXPECT_EQ(queriesAfter("AA 55 85"), 0);  // the begin frame
 }
 
 }  // namespace

@@ -287,6 +287,9 @@ const std::vector<std::string>& familyKeys() {
           "packageAppBaseMismatch", "packageInvalidSize", "packageLengthMismatch"}) {
       result.push_back(std::string("errors.firmware.package.") + code);
     }
+    for (const char* code : {"isFolder", "notRegularFile", "tooLarge"}) {
+      result.push_back(std::string("errors.firmware.file.") + code);
+    }
     for (const char* code : {"invalidFormat", "chunkTooLarge", "responseFormat", "rejected"}) {
       result.push_back(std::string("errors.firmware.iap.") + code);
     }
@@ -356,7 +359,7 @@ TEST(TranslationCatalogue, HasTheFixedKeysAndOneKeyPerFirmwareErrorValue) {
   const std::set<std::string> unique(fixedKeys().begin(), fixedKeys().end());
   EXPECT_EQ(fixedKeys().size(), 255u);
   EXPECT_EQ(unique.size(), 255u);
-  EXPECT_EQ(familyKeys().size(), 18u);
+  EXPECT_EQ(familyKeys().size(), 21u);
 }
 
 class TranslationDocument : public testing::TestWithParam<const char*> {};

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "features/firmware/device_mode_verification.h"
 #include "features/firmware/firmware_package_exception.h"
 #include "features/firmware/firmware_upgrade_errors.h"
-#include "features/firmware/firmware_upgrade_verification_exception.h"
 #include "features/firmware/iap_firmware_exception.h"
 #include "features/firmware/iap_frame.h"
 #include "shared/async/timeouts.h"
@@ -111,6 +111,7 @@ Task<void> FirmwareUpgradeController::runModeSwitch(Self /*self*/, ModeSwitch wh
   }
 
   bool& switching = enter ? isEnteringBootloader_ : isExitingBootloader_;
+  if (enter) access_.stopSensorPolling();
   ++operationId_;
   switching = true;
   status_ = restingStatus();
@@ -159,6 +160,19 @@ Task<void> FirmwareUpgradeController::startUpgrade(bool force) {
   return runStartUpgrade(shared_from_this(), force);
 }
 
+namespace {
+
+// What the compatibility answer depends on besides the package: a board that changes while the
+// document is fetched has not been checked.
+struct CheckedBoard {
+  std::optional<int> hardwareVersion;
+  std::optional<DeviceBoardType> boardType;
+
+  friend bool operator==(const CheckedBoard&, const CheckedBoard&) = default;
+};
+
+}  // namespace
+
 Task<void> FirmwareUpgradeController::runStartUpgrade(Self /*self*/, bool force) {
   if (isBusy()) co_return;
   if (!access_.isConnected()) {
@@ -174,16 +188,34 @@ Task<void> FirmwareUpgradeController::runStartUpgrade(Self /*self*/, bool force)
     co_return;
   }
   compatibilityBlock_.reset();
-  // The package as checked is the package written, even if another is picked meanwhile.
+  const std::uint64_t operation = ++operationId_;
+  // The package as checked is the package written.
   ParsedFirmwarePackage package = *parsedPackage_;
   if (!force) {
-    const bool passes = co_await passesCompatibilityCheck(package);
-    // The check does not make the controller busy, so a second start (or a mode switch) may
-    // have begun while it ran: never let two operations write to the bootloader at once.
-    if (!passes || isBusy()) co_return;
+    const CheckedBoard board{access_.readHardwareVersion(), access_.readBoardType()};
+    // The start is under way while the document is fetched: nothing else may begin meanwhile.
+    isStartingUpgrade_ = true;
+    safeNotifyListeners();
+    const std::optional<FirmwareCompatibilityBlock> block =
+        co_await findCompatibilityBlock(package);
+    isStartingUpgrade_ = false;
+    if (disposed_) co_return;
+    if (block) {
+      setCompatibilityBlock(*block);
+      co_return;
+    }
+    // Only the board that was checked, still on the link and in its bootloader, gets the package.
+    const bool sameBoard =
+        operation == operationId_ && access_.isConnected() &&
+        access_.readRunMode() == DeviceRunMode::bootloader &&
+        CheckedBoard{access_.readHardwareVersion(), access_.readBoardType()} == board;
+    if (!sameBoard) {
+      safeNotifyListeners();
+      co_return;
+    }
   }
 
-  ++operationId_;
+  access_.stopSensorPolling();
   status_ = FirmwareUpgradeStatus::upgrading;
   clearError();
   progress_.reset();
@@ -197,32 +229,40 @@ Task<void> FirmwareUpgradeController::runStartUpgrade(Self /*self*/, bool force)
   }
 }
 
-Task<bool> FirmwareUpgradeController::passesCompatibilityCheck(ParsedFirmwarePackage package) {
+Task<bool> FirmwareUpgradeController::checkPackageCompatibility() {
+  return runCheckPackageCompatibility(shared_from_this());
+}
+
+Task<bool> FirmwareUpgradeController::runCheckPackageCompatibility(Self /*self*/) {
+  if (isBusy()) co_return false;
+  if (!parsedPackage_) {
+    fail("请先选择固件包", "errors.firmware.selectPackageFirst");
+    co_return false;
+  }
+  compatibilityBlock_.reset();
+  const ParsedFirmwarePackage package = *parsedPackage_;
+  const std::optional<FirmwareCompatibilityBlock> block = co_await findCompatibilityBlock(package);
+  if (disposed_) co_return false;
+  if (block) setCompatibilityBlock(*block);
+  co_return !block;
+}
+
+Task<std::optional<FirmwareCompatibilityBlock>> FirmwareUpgradeController::findCompatibilityBlock(
+    const ParsedFirmwarePackage& package) {
   const std::optional<int> hardwareVersion = access_.readHardwareVersion();
   if (!hardwareVersion || *hardwareVersion == kUnprogrammedHardware) {
-    setCompatibilityBlock(FirmwareCompatibilityBlock::unprogrammed);
-    co_return false;
+    co_return FirmwareCompatibilityBlock::unprogrammed;
   }
   const std::optional<DeviceBoardType> boardType = access_.readBoardType();
   const int softwareVersion = package.header().softwareVersion();
-  bool supported = false;
-  bool unavailable = false;
   try {
-    supported = co_await access_.checkCompatibility(kProductCode, boardType, *hardwareVersion,
-                                                    softwareVersion);
+    const bool supported = co_await access_.checkCompatibility(kProductCode, boardType,
+                                                               *hardwareVersion, softwareVersion);
+    if (!supported) co_return FirmwareCompatibilityBlock::mismatch;
   } catch (...) {
-    unavailable = true;
+    co_return FirmwareCompatibilityBlock::unavailable;
   }
-  if (disposed_) co_return false;
-  if (unavailable) {
-    setCompatibilityBlock(FirmwareCompatibilityBlock::unavailable);
-    co_return false;
-  }
-  if (!supported) {
-    setCompatibilityBlock(FirmwareCompatibilityBlock::mismatch);
-    co_return false;
-  }
-  co_return true;
+  co_return std::nullopt;
 }
 
 Task<void> FirmwareUpgradeController::runUpgrade(ParsedFirmwarePackage package) {
@@ -260,41 +300,10 @@ void FirmwareUpgradeController::storeProgress(const IapUpgradeProgress& reported
 
 Task<void> FirmwareUpgradeController::verifyDeviceMode(DeviceRunMode expectedMode,
                                                        std::optional<int> expectedVersion) {
-  using Failure = FirmwareVerificationFailure;
-  const Failure timeoutFailure = expectedMode == DeviceRunMode::bootloader
-                                     ? Failure::bootloaderTimeout
-                                 : expectedVersion ? Failure::timeout
-                                                   : Failure::normalModeTimeout;
-  const Duration limit = access_.verificationTimeout;
-  const TimePoint start = scheduler_.now();
-  const auto timeLeft = [&] { return limit - (scheduler_.now() - start); };
-
-  while (timeLeft() > Duration::zero()) {
-    if (disposed_) co_return;
-    if (!access_.isConnected()) throw FirmwareUpgradeVerificationException(Failure::disconnected);
-    std::optional<DeviceInfo> info;
-    try {
-      Task<std::optional<DeviceInfo>> refresh = access_.refreshDeviceInfo();
-      info = co_await withTimeout(scheduler_, std::move(refresh), timeLeft(), kResponseTimeout);
-    } catch (...) {
-      // A query that failed or ran out of time is simply asked again.
-      info.reset();
-    }
-    if (info && info->runMode() == expectedMode) {
-      if (!access_.isConnected()) {
-        throw FirmwareUpgradeVerificationException(Failure::disconnected);
-      }
-      if (expectedVersion && info->softwareVersionRaw() != expectedVersion) {
-        throw FirmwareUpgradeVerificationException(Failure::versionMismatch,
-                                                   info->softwareVersionRaw());
-      }
-      co_return;
-    }
-    const Duration left = timeLeft();
-    if (left <= Duration::zero()) break;
-    co_await delay(scheduler_, std::min(access_.verificationPollInterval, left));
-  }
-  throw FirmwareUpgradeVerificationException(timeoutFailure);
+  DeviceModeProbe probe{access_.isConnected, access_.refreshDeviceInfo,
+                        [this] { return disposed_; }, access_.verificationTimeout,
+                        access_.verificationPollInterval};
+  co_await vantrel::verifyDeviceMode(scheduler_, std::move(probe), expectedMode, expectedVersion);
 }
 
 // ---- State helpers --------------------------------------------------------------------------

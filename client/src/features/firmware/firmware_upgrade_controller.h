@@ -44,6 +44,9 @@ class FirmwareUpgradeController : public ChangeNotifier,
     // The raw hardware-version byte (0xFF while unprogrammed).
     std::function<std::optional<int>()> readHardwareVersion;
     std::function<std::optional<DeviceBoardType>()> readBoardType;
+    // Sensor queries would share the line with the bootloader's frames: stopped before a switch
+    // into it and before a write.
+    std::function<void()> stopSensorPolling;
     std::function<Task<bool>(int productCode, std::optional<DeviceBoardType> boardType,
                              int hardwareVersion, int softwareVersion)>
         checkCompatibility;
@@ -87,10 +90,12 @@ class FirmwareUpgradeController : public ChangeNotifier,
   bool disposed() const { return disposed_; }
   bool isEnteringBootloader() const { return isEnteringBootloader_; }
   bool isExitingBootloader() const { return isExitingBootloader_; }
+  // An upgrade start waits for the compatibility document.
+  bool isStartingUpgrade() const { return isStartingUpgrade_; }
 
   bool isBusy() const {
     return status_ == FirmwareUpgradeStatus::upgrading || isEnteringBootloader_ ||
-           isExitingBootloader_;
+           isExitingBootloader_ || isStartingUpgrade_;
   }
   bool canSelectFile() const { return !isBusy(); }
   bool canStartUpgrade() const { return !isBusy() && parsedPackage_.has_value(); }
@@ -99,8 +104,13 @@ class FirmwareUpgradeController : public ChangeNotifier,
   Task<void> selectFirmware();
   Task<void> enterBootloaderMode();
   Task<void> exitBootloaderMode();
-  // Unless forced, checks the board's hardware version and the compatibility document first.
+  // Unless forced, checks the board's hardware version and the compatibility document first;
+  // the upgrade then starts only on the board that was checked, still in its bootloader.
   Task<void> startUpgrade(bool force = false);
+  // The compatibility check alone, on the board as the session now knows it (in either mode):
+  // true when the picked package may be written; otherwise the block is shown as a failure.
+  // For a caller that checks before it switches the board into the bootloader.
+  Task<bool> checkPackageCompatibility();
 
   // After a success: back to `ready` (or `idle`), keeping the package and the final progress.
   void clearSuccess();
@@ -114,9 +124,12 @@ class FirmwareUpgradeController : public ChangeNotifier,
   Task<void> runSelectFirmware(Self self);
   Task<void> runModeSwitch(Self self, ModeSwitch which);
   Task<void> runStartUpgrade(Self self, bool force);
+  Task<bool> runCheckPackageCompatibility(Self self);
   Task<void> switchMode(ModeSwitch which);
-  // Ends at once when the compatibility check stops the start; true when the upgrade may run.
-  Task<bool> passesCompatibilityCheck(ParsedFirmwarePackage package);
+  // The board's hardware version and the document: none when the package may be written. Raises
+  // nothing; a document that cannot be had is `unavailable`.
+  Task<std::optional<FirmwareCompatibilityBlock>> findCompatibilityBlock(
+      const ParsedFirmwarePackage& package);
   Task<void> runUpgrade(ParsedFirmwarePackage package);
   Task<void> verifyDeviceMode(DeviceRunMode expectedMode, std::optional<int> expectedVersion);
   void storeProgress(const IapUpgradeProgress& reported);
@@ -144,6 +157,7 @@ class FirmwareUpgradeController : public ChangeNotifier,
   bool disposed_ = false;
   bool isEnteringBootloader_ = false;
   bool isExitingBootloader_ = false;
+  bool isStartingUpgrade_ = false;
 };
 
 // The progress a verification starts from when the write reported none: startup at 90 for an

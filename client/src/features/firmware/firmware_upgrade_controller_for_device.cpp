@@ -66,6 +66,9 @@ std::shared_ptr<FirmwareUpgradeController> FirmwareUpgradeController::forDevice(
     const auto info = currentDeviceInfo(session);
     return info ? std::optional(info->boardType()) : std::nullopt;
   };
+  access.stopSensorPolling = [session] {
+    if (const auto controller = session.lock()) controller->stopSensorPolling();
+  };
   access.checkCompatibility = [compatibility](int productCode,
                                               std::optional<DeviceBoardType> boardType,
                                               int hardwareVersion, int softwareVersion) {

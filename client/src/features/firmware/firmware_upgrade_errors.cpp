@@ -1,5 +1,6 @@
 #include "features/firmware/firmware_upgrade_errors.h"
 
+#include "features/firmware/firmware_file_exception.h"
 #include "features/firmware/firmware_package_exception.h"
 #include "features/firmware/firmware_upgrade_verification_exception.h"
 #include "features/firmware/iap_firmware_exception.h"
@@ -23,6 +24,8 @@ std::string mapFirmwareError(std::exception_ptr error) {
     return std::string(fallbackText(verification.failure()));
   } catch (const FirmwarePackageException& package) {
     return std::string(fallbackText(package.code()));
+  } catch (const FirmwareFileException& file) {
+    return std::string(fallbackText(file.code()));
   } catch (const TimeoutError&) {
     return kResponseTimeout;
   } catch (const StateError& state) {
@@ -41,6 +44,8 @@ std::optional<UserMessage> mapFirmwareErrorUserMessage(std::exception_ptr error)
     return toUserMessage(verification.failure());
   } catch (const FirmwarePackageException& package) {
     return toUserMessage(package.code());
+  } catch (const FirmwareFileException& file) {
+    return toUserMessage(file.code());
   } catch (const TimeoutError&) {
     return UserMessage("errors.device.responseTimeout");
   } catch (const StateError& state) {

@@ -8,7 +8,8 @@
 
 namespace vantrel {
 
-// The fallback text of a failed firmware operation: the firmware errors' own texts, "设备响应超时"
+// The fallback text of a failed firmware operation: the firmware errors' (and a refused package
+// file's) own texts, "设备响应超时"
 // for a time-out, a state error's message, else the error's text.
 std::string mapFirmwareError(std::exception_ptr error);
 

@@ -38,7 +38,8 @@ IapReplyScanner::Result IapReplyScanner::append(ByteView chunk) {
     const ByteView rest = ByteView(buffer_).subspan(start);
     const std::optional<std::size_t> header = indexOfAckHeader(rest);
     if (!header) {
-      start = buffer_.size();  // a trailing AA goes with the rest
+      // Nothing here can start a reply, except a last AA whose 55 is still on the way.
+      start = buffer_.back() == kHeader0 ? buffer_.size() - 1 : buffer_.size();
       break;
     }
     start += *header;

@@ -152,6 +152,8 @@ void FirmwareUpgradePage::refresh() {
   exitButton_->caption()->setBusy(c.isExitingBootloader());
   exitButton_->setEnabled(connected && !c.isBusy() && mode == DeviceRunMode::bootloader);
   startButton_->setLabel(uiTr("firmware.file.startUpgrade"));
+  // The start is under way while the compatibility document is fetched.
+  startButton_->caption()->setBusy(c.isStartingUpgrade());
   startButton_->setEnabled(inBootloader && c.canStartUpgrade());
   fileName_->setVisible(c.selectedFileName().has_value());
   fileName_->setText(toQString(c.selectedFileName().value_or(std::string())));

@@ -1,12 +1,11 @@
 #include "features/firmware_page/platform_firmware_file_picker.h"
 
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <filesystem>
 #include <memory>
 
+#include "features/firmware/firmware_file_reader.h"
 #include "shared/async/completer.h"
-#include "shared/errors.h"
 
 namespace vantrel {
 
@@ -35,17 +34,7 @@ Task<std::optional<FirmwareFileSelection>> PlatformFirmwareFilePicker::pickFirmw
 
   const std::optional<QString> path = co_await chosen->future();
   if (!path) co_return std::nullopt;
-  co_return readFirmwareFile(*path);
-}
-
-FirmwareFileSelection readFirmwareFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw StateError(file.errorString().toStdString());
-  const QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw StateError(file.errorString().toStdString());
-  const auto* begin = reinterpret_cast<const std::uint8_t*>(content.constData());
-  return FirmwareFileSelection{QFileInfo(path).fileName().toStdString(),
-                               Bytes(begin, begin + content.size())};
+  co_return readFirmwarePackageFile(std::filesystem::path(path->toStdU16String()));
 }
 
 }  // namespace vantrel
