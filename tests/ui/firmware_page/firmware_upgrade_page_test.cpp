@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <array>
 #include <memory>
 
@@ -275,6 +276,23 @@ TEST_F(FirmwareUpgradePageTest, UpgradeShowsProgressThenTheCompletionDialog) {
   EXPECT_EQ(chips, expected);
   EXPECT_EQ(page->runMode(), DeviceRunMode::normal);
   EXPECT_EQ(link->session->deviceInfo()->softwareVersionRaw(), 0x22);
+}
+
+TEST_F(FirmwareUpgradePageTest, CompletionDialogClosedWithEscapeStillEndsTheSuccess) {
+  start(inBootloader());
+  document.body = ScriptedDocument::listing(0x22, {0x22});
+  pick(0x22);
+  page->startButton()->click();
+  answer("firmware-start-dialog", "firmware.startDialog.confirm");
+  ASSERT_TRUE(testing::advanceUntil(
+      scheduler, [&] { return page->dialog("firmware-complete-dialog") != nullptr; }));
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::success);
+
+  QTest::keyClick(page->dialog("firmware-complete-dialog"), Qt::Key_Escape);
+  scheduler.runUntilIdle();
+  testing::flushDeletes();
+  EXPECT_EQ(page->findChildren<AppDialog*>().size(), 0);
+  EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::ready);
 }
 
 TEST_F(FirmwareUpgradePageTest, CancellingTheStartDialogStartsNothing) {
