@@ -21,6 +21,15 @@ constexpr int kUnprogrammedHardware = 0xFF;
 constexpr int kEndPercent = 90;
 constexpr int kCompletePercent = 100;
 
+// What the compatibility answer depends on besides the package: a board that changes while the
+// document is fetched has not been checked.
+struct CheckedBoard {
+  std::optional<int> hardwareVersion;
+  std::optional<DeviceBoardType> boardType;
+
+  friend bool operator==(const CheckedBoard&, const CheckedBoard&) = default;
+};
+
 bool isExitRejection(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -159,19 +168,6 @@ Task<void> FirmwareUpgradeController::switchMode(ModeSwitch which) {
 Task<void> FirmwareUpgradeController::startUpgrade(bool force) {
   return runStartUpgrade(shared_from_this(), force);
 }
-
-namespace {
-
-// What the compatibility answer depends on besides the package: a board that changes while the
-// document is fetched has not been checked.
-struct CheckedBoard {
-  std::optional<int> hardwareVersion;
-  std::optional<DeviceBoardType> boardType;
-
-  friend bool operator==(const CheckedBoard&, const CheckedBoard&) = default;
-};
-
-}  // namespace
 
 Task<void> FirmwareUpgradeController::runStartUpgrade(Self /*self*/, bool force) {
   if (isBusy()) co_return;
