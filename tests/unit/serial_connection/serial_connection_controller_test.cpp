@@ -222,6 +222,27 @@ TEST_F(SerialConnectionControllerTest, DisconnectWhileOpeningClosesTheLateOpened
   EXPECT_FALSE(controller->errorMessage());
 }
 
+TEST_F(SerialConnectionControllerTest, StaleAttemptFailingLateLeavesTheCurrentHandshakeAlone) {
+  auto stale = makeTransport();
+  stale->holdConnect();
+  stale->failConnectWith(std::make_exception_ptr(StateError("无法打开串口 COM3")));
+  factory->queueTransport(stale);
+  startConnect();
+  disconnect();
+
+  auto current = makeTransport();
+  current->answerPings(300ms);
+  factory->queueTransport(current);
+  startConnect();
+  scheduler.advanceBy(100ms);
+  stale->releaseConnect();  // the old port's open fails while the new ping waits
+  scheduler.advanceBy(200ms);
+
+  EXPECT_EQ(controller->state(), State::connected);
+  EXPECT_FALSE(controller->errorMessage());
+  EXPECT_EQ(current->writes().size(), 1u);
+}
+
 TEST_F(SerialConnectionControllerTest, UnplugWhileConnectedReportsClosedUntilNextConnect) {
   auto transport = connectAnswering();
   transport->unplug();

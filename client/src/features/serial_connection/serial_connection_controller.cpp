@@ -122,7 +122,8 @@ Task<void> SerialConnectionController::connect() {
     failure = std::current_exception();
   }
 
-  completePingWithError(connectionClosedError());
+  // A stale attempt's failure must not end the handshake of the attempt that replaced it.
+  completeOwnPingWithError(attempt, connectionClosedError());
   co_await closeTransport(transport);
   if (!isCurrent(attempt) || (transport && transport_ != transport)) co_return;
   fail(failure);
@@ -161,7 +162,7 @@ Task<void> SerialConnectionController::performPingHandshake(
     if (!isCurrent(attempt) || transport_ != transport) co_return;
     const std::uint64_t pingId = nextPingId_++;
     Completer<void> ping(scheduler_);
-    pingCompleter_ = PendingPing{pingId, ping};
+    pingCompleter_ = PendingPing{pingId, attempt, ping};
 
     co_await sendPing();
     if (!isCurrent(attempt)) {
@@ -243,6 +244,13 @@ void SerialConnectionController::handleDisconnected(
 
 void SerialConnectionController::clearPing(std::uint64_t pingId) {
   if (pingCompleter_ && pingCompleter_->id == pingId) pingCompleter_.reset();
+}
+
+void SerialConnectionController::completeOwnPingWithError(std::uint64_t attempt,
+                                                          std::exception_ptr error) {
+  if (pingCompleter_ && pingCompleter_->attempt == attempt) {
+    completePingWithError(std::move(error));
+  }
 }
 
 void SerialConnectionController::completePingWithError(std::exception_ptr error) {

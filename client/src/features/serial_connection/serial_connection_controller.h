@@ -77,9 +77,11 @@ class SerialConnectionController : public ChangeNotifier,
     BytesListenerId id;
     BytesListener listener;
   };
-  // The ping the handshake waits for; the id tells one ping from the next.
+  // The ping the handshake waits for; the id tells one ping from the next, and `attempt` names the
+  // connection attempt whose handshake armed it.
   struct PendingPing {
     std::uint64_t id;
+    std::uint64_t attempt;
     Completer<void> completer;
   };
 
@@ -91,6 +93,8 @@ class SerialConnectionController : public ChangeNotifier,
   void handleDisconnected(const std::shared_ptr<SerialTransport>& transport);
   void clearPing(std::uint64_t pingId);
   void completePingWithError(std::exception_ptr error);
+  // Fails the pending ping only when `attempt`'s handshake armed it.
+  void completeOwnPingWithError(std::uint64_t attempt, std::exception_ptr error);
   void addLog(SerialLogDirection direction, ByteView bytes);
   void fail(std::exception_ptr error);
 
