@@ -12,6 +12,11 @@ namespace {
 // The automatic identity query gives up after three attempts of 800 ms; this only guards
 // against a query that never starts.
 constexpr Duration kIdentityLimit = 5s;
+// The session asks a restarted board for its identity until it answers, within a bound of its
+// own; this adds a margin for a query that never starts.
+constexpr Duration kRestartIdentityLimit =
+    DeviceSessionController::kResponseTimeout * DeviceSessionController::kRestartIdentityAttempts +
+    1s;
 
 }  // namespace
 
@@ -57,26 +62,49 @@ void BoardLink::ensureConnected() const {
                    UserMessage("errors.serial.disconnected"));
 }
 
+// The conditions are built before the co_await: g++ 12 mis-compiles temporaries inside one.
 Task<std::optional<DeviceInfo>> BoardLink::settleIdentity() {
   const auto session = session_;
+  std::function<bool()> identified = [session] { return session->deviceInfoReady(); };
+  const std::optional<DeviceInfo> info =
+      co_await settleIdentityWhen(std::move(identified), kIdentityLimit);
+  co_return info;
+}
+
+Task<std::optional<DeviceInfo>> BoardLink::settleIdentityWhen(std::function<bool()> identified,
+                                                              Duration limit) {
+  const auto session = session_;
   std::vector<ChangeNotifier*> sources{serial_.get(), session_.get()};
-  auto settled = [this, session] {
+  auto settled = [this, session, identified] {
     ensureConnected();
-    return session->deviceInfoReady() ||
-           (!session->isLoadingDeviceInfo() && session->errorMessage().has_value());
+    return identified() || (!session->isLoadingDeviceInfo() && session->errorMessage().has_value());
   };
-  co_await waitUntil(scheduler_, std::move(sources), settled, kIdentityLimit);
-  if (session->deviceInfoReady()) co_return *session->deviceInfo();
+  co_await waitUntil(scheduler_, std::move(sources), settled, limit);
+  if (identified()) co_return *session->deviceInfo();
   co_return std::nullopt;
 }
 
 Task<DeviceInfo> BoardLink::identify() {
   const std::optional<DeviceInfo> info = co_await settleIdentity();
+  co_return requireIdentity(info);
+}
+
+Task<DeviceInfo> BoardLink::identifyAfterRestart() {
+  const auto session = session_;
+  std::function<bool()> identified = [session] {
+    return session->notice() == DeviceNotice::deviceInfoLoaded;
+  };
+  const std::optional<DeviceInfo> info =
+      co_await settleIdentityWhen(std::move(identified), kRestartIdentityLimit);
+  co_return requireIdentity(info);
+}
+
+DeviceInfo BoardLink::requireIdentity(const std::optional<DeviceInfo>& info) const {
   if (!info) {
     throw CliFailure(ExitCode::failed, session_->errorMessage().value_or(kDeviceResponseTimeout),
                      session_->errorUserMessage());
   }
-  co_return *info;
+  return *info;
 }
 
 Task<void> BoardLink::close() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,12 +35,20 @@ class BoardLink {
   Task<std::optional<DeviceInfo>> settleIdentity();
   // As settleIdentity, but a failed query is a CliFailure (failed) with the session's error.
   Task<DeviceInfo> identify();
+  // After an acknowledged restart: waits until the board, back from its boot silence, has
+  // identified itself again; a CliFailure (failed) as for identify() when it does not.
+  Task<DeviceInfo> identifyAfterRestart();
   // CliFailure (failed) with the link's error when the link is no longer connected.
   void ensureConnected() const;
   // Disposes the session and closes the link. Safe to call more than once.
   Task<void> close();
 
  private:
+  // Waits until `identified` holds or the session's identity query has failed, at most `limit`.
+  Task<std::optional<DeviceInfo>> settleIdentityWhen(std::function<bool()> identified,
+                                                     Duration limit);
+  DeviceInfo requireIdentity(const std::optional<DeviceInfo>& info) const;
+
   Scheduler& scheduler_;
   BoardAccess& access_;
   std::shared_ptr<SerialConnectionController> serial_;

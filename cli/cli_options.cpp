@@ -223,7 +223,7 @@ Commands:
                                 halves on a curved board), save and read back; waits for
                                 Enter before each capture unless --yes
   calibrate --read              read the stored calibration values
-  restart                       restart the board
+  restart                       restart the board and wait until it is back
   enter-bootloader              switch the board into its bootloader (upgrade mode)
   exit-bootloader               leave the bootloader for the application
   flash FILE [--force]          upgrade the firmware from a package file; --force skips

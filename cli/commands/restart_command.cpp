@@ -11,6 +11,8 @@ Task<void> runRestartCommand(CliContext context) {
   } catch (...) {
     throw requestFailure(std::current_exception());
   }
+  // Done when the board is back: a script's next command must not meet its boot silence.
+  co_await link.identifyAfterRestart();
   if (context.output->json()) {
     context.output->document({{"status", "success"}});
   } else {

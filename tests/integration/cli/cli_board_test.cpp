@@ -97,8 +97,8 @@ TEST_F(CliOnBoardTest, SendWritesTheBytesRawAndPrintsTheAnswer) {
   EXPECT_EQ(received.substr(received.size() - 2), "BB");
 }
 
-TEST_F(CliOnBoardTest, RestartIsAcknowledged) {
-  const ProcessResult result = runOnBoard({}, {"restart"});
+TEST_F(CliOnBoardTest, RestartReturnsOnceTheBoardIsBackFromItsBootSilence) {
+  const ProcessResult result = runOnBoard({"--boot-time", "3s"}, {"restart"});
 
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.json(), json({{"status", "success"}}));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -205,12 +206,17 @@ TEST_F(DeviceSessionOverVirtualPortTest, RestartedBoardIsIdentifiedAgain) {
   auto restart = session->restartDevice();
   EXPECT_EQ(runToEnd(restart), "");
   EXPECT_EQ(session->notice(), DeviceNotice::restartRequested);
-  EXPECT_EQ(sentFrames().back(), "AA 10 01 01 B0 55 BB");
 
-  auto identify = session->queryDeviceInfoAfterRestart();
-  EXPECT_EQ(runToEnd(identify), "");
+  // The session asks by itself until the board is back from its boot silence.
+  ASSERT_TRUE(runInRealTime([&] { return session->notice() == DeviceNotice::deviceInfoLoaded; }));
   EXPECT_TRUE(session->deviceInfoReady());
-  EXPECT_EQ(session->notice(), DeviceNotice::deviceInfoLoaded);
+  EXPECT_FALSE(session->errorMessage());
+  const std::vector<std::string> sent = sentFrames();
+  const auto restartFrame = std::find(sent.begin(), sent.end(), "AA 10 01 01 B0 55 BB");
+  ASSERT_NE(restartFrame, sent.end());
+  const std::vector<std::string> afterRestart(restartFrame + 1, sent.end());
+  EXPECT_FALSE(afterRestart.empty());
+  EXPECT_EQ(afterRestart, std::vector<std::string>(afterRestart.size(), "AA 04 00 03 70 BB"));
   EXPECT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::normal);
   EXPECT_TRUE(session->isConnected());
 }

@@ -48,6 +48,7 @@ inline Bytes calibrationRecord() {
 class DeviceSessionFixture : public ::testing::Test {
  protected:
   static constexpr std::int64_t kWallEpochMs = 1'700'000'000'000;
+  static constexpr Duration kAcknowledgeTime = std::chrono::milliseconds(5);
 
   using Answer = std::function<std::vector<Bytes>(const ParsedSerialFrame& request)>;
 
@@ -77,6 +78,21 @@ class DeviceSessionFixture : public ::testing::Test {
     };
   }
   void answerDeviceInfo(Bytes payload = straightBoardInfo()) { answer(4, 132, std::move(payload)); }
+
+  // The board acknowledges a restart 5 ms after the request and is then silent for `bootSilence`
+  // before it answers the identity query again.
+  void restartWithBootSilence(Duration bootSilence) {
+    board[16] = [this, bootSilence](const ParsedSerialFrame&) {
+      backAt = scheduler.now() + kAcknowledgeTime + bootSilence;
+      acknowledgement =
+          scheduler.startTimer(kAcknowledgeTime, [this] { transport->receive(frameOf(144)); });
+      return std::vector<Bytes>{};
+    };
+    board[4] = [this](const ParsedSerialFrame&) {
+      if (scheduler.now() < backAt) return std::vector<Bytes>{};
+      return std::vector<Bytes>{frameOf(132, straightBoardInfo())};
+    };
+  }
 
   // Opens the link; the automatic identity query starts at once and runs what the board answers.
   void connect() {
@@ -120,6 +136,8 @@ class DeviceSessionFixture : public ::testing::Test {
   std::shared_ptr<DeviceSessionController> session;
   std::map<std::uint8_t, Answer> board;
   std::int64_t wallShiftMs = 0;
+  TimePoint backAt{};
+  TimerHandle acknowledgement;
   std::vector<TimePoint> notificationTimes;
 
  private:

@@ -9,7 +9,7 @@
 namespace vantrel::testing {
 namespace {
 
-using std::chrono::milliseconds;
+using namespace std::chrono_literals;
 
 class DeviceSessionRequestTest : public DeviceSessionFixture {};
 
@@ -48,12 +48,27 @@ TEST_F(DeviceSessionRequestTest, SilentBoardGetsThreeQueries800MsApartThenTheTim
   EXPECT_EQ(session->errorUserMessage(), UserMessage("errors.device.responseTimeout"));
   EXPECT_TRUE(errorReports.reports().empty());
 
-  // Without traffic nothing is retried; the next logged chunk schedules the query again.
+  // Traffic on the link is no reason to ask again.
   scheduler.advanceBy(5000ms);
-  EXPECT_EQ(framesWritten().size(), 3u);
   receive(Bytes{0x00});
-  EXPECT_EQ(framesWritten().back(), "7400 AA 04 00 03 70 BB");
-  EXPECT_TRUE(session->isLoadingDeviceInfo());
+  EXPECT_EQ(framesWritten().size(), 3u);
+  EXPECT_FALSE(session->isLoadingDeviceInfo());
+}
+
+TEST_F(DeviceSessionRequestTest, AfterAFailedIdentityQueryPageRequestsRunAlone) {
+  connect();
+  scheduler.advanceBy(2400ms);
+  ASSERT_EQ(session->errorMessage(), std::optional<std::string>("设备响应超时"));
+  answer(90, 218, Bytes{0x01});
+
+  for (int i = 0; i < 2; ++i) {
+    auto request = session->sendProtocolRequest(90, 218, Bytes(8, 0x00));
+    request.start();
+    scheduler.runUntilIdle();
+    EXPECT_EQ(failureOf(request), "");
+  }
+  EXPECT_EQ(session->errorMessage(), std::optional<std::string>("设备响应超时"));
+  EXPECT_EQ(framesWritten().size(), 3u + 2u);
 }
 
 TEST_F(DeviceSessionRequestTest, LateAnswerCompletesTheSecondAttempt) {
@@ -139,25 +154,84 @@ TEST_F(DeviceSessionRequestTest, WriteFailureEndsTheRequestAtOnce) {
   EXPECT_EQ(failureOf(next), "");
 }
 
-TEST_F(DeviceSessionRequestTest, RestartCancelsTheAutomaticQueryWithoutAnError) {
-  answer(16, 144, {});
+TEST_F(DeviceSessionRequestTest, RestartCancelsTheAutomaticQueryWithoutAnErrorAndAsksAgain) {
+  std::vector<std::string> errorsShown;
+  session->addListener([&] {
+    if (session->errorMessage()) errorsShown.push_back(*session->errorMessage());
+  });
+  board[16] = [](const ParsedSerialFrame&) { return std::vector<Bytes>{}; };  // not yet
   connect();
   scheduler.advanceBy(100ms);
   ASSERT_TRUE(session->isLoadingDeviceInfo());
+  restartWithBootSilence(400ms);
 
   auto restart = session->restartDevice();
   restart.start();
   EXPECT_FALSE(session->isLoadingDeviceInfo());
-  scheduler.runUntilIdle();
-
+  scheduler.advanceBy(kAcknowledgeTime);
   EXPECT_EQ(failureOf(restart), "");
-  EXPECT_EQ(framesWritten()[0], "0 AA 04 00 03 70 BB");
-  EXPECT_EQ(framesWritten()[1], "100 AA 10 01 01 B0 55 BB");
   EXPECT_EQ(session->notice(), DeviceNotice::restartRequested);
   EXPECT_FALSE(session->pendingSystemAction());
-  EXPECT_FALSE(session->errorMessage());
+  EXPECT_TRUE(session->isLoadingDeviceInfo());
+
+  scheduler.advanceBy(800ms);
+  EXPECT_EQ(framesWritten(),
+            (std::vector<std::string>{"0 AA 04 00 03 70 BB", "100 AA 10 01 01 B0 55 BB",
+                                      "105 AA 04 00 03 70 BB", "905 AA 04 00 03 70 BB"}));
+  EXPECT_TRUE(session->deviceInfoReady());
+  EXPECT_EQ(session->notice(), DeviceNotice::deviceInfoLoaded);
+  EXPECT_TRUE(errorsShown.empty());
   EXPECT_TRUE(errorReports.reports().empty());
 }
+
+struct BootSilenceCase {
+  std::chrono::milliseconds bootSilence;
+  bool confirmedInDialog;
+  // Identity queries after the restart, 800 ms apart; the last one is answered unless `error`.
+  std::size_t queries;
+  const char* error;
+};
+
+class RestartedBoardTest : public DeviceSessionFixture,
+                           public ::testing::WithParamInterface<BootSilenceCase> {};
+
+TEST_P(RestartedBoardTest, IsIdentifiedOnceBackFromItsBootSilenceWithoutAnErrorBefore) {
+  const BootSilenceCase& c = GetParam();
+  connectIdentified();
+  restartWithBootSilence(c.bootSilence);
+  std::vector<std::string> errorsShown;
+  session->addListener([&] {
+    if (session->errorMessage()) errorsShown.push_back(*session->errorMessage());
+  });
+
+  if (c.confirmedInDialog) session->openSystemAction(DeviceSystemAction::restart);
+  auto restart = c.confirmedInDialog ? session->confirmSystemAction() : session->restartDevice();
+  restart.start();
+  scheduler.advanceBy(kAcknowledgeTime);
+  EXPECT_EQ(failureOf(restart), "");
+  scheduler.advanceBy(10s);
+
+  std::vector<std::string> expected{"0 AA 04 00 03 70 BB", "0 AA 10 01 01 B0 55 BB"};
+  for (std::size_t i = 0; i < c.queries; ++i)
+    expected.push_back(std::to_string(5 + 800 * i) + " AA 04 00 03 70 BB");
+  EXPECT_EQ(framesWritten(), expected);
+  EXPECT_FALSE(session->isLoadingDeviceInfo());
+  if (c.error) {
+    EXPECT_EQ(errorsShown, std::vector<std::string>{c.error});
+    EXPECT_EQ(session->notice(), DeviceNotice::restartRequested);
+  } else {
+    EXPECT_TRUE(errorsShown.empty());
+    EXPECT_TRUE(session->deviceInfoReady());
+    EXPECT_EQ(session->notice(), DeviceNotice::deviceInfoLoaded);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BootSilences, RestartedBoardTest,
+                         ::testing::Values(BootSilenceCase{0ms, false, 1, nullptr},
+                                           BootSilenceCase{400ms, true, 2, nullptr},
+                                           BootSilenceCase{1000ms, false, 3, nullptr},
+                                           BootSilenceCase{3000ms, true, 5, nullptr},
+                                           BootSilenceCase{10000ms, false, 8, "设备响应超时"}));
 
 TEST_F(DeviceSessionRequestTest, ErrorReportFailsOnlyTheRequestItNames) {
   connectIdentified();

@@ -111,6 +111,19 @@ TEST_F(DeviceSessionSensorTest, FailedPollWriteStopsPollingWithTheWriteError) {
   EXPECT_TRUE(errorReports.reports().empty());
 }
 
+TEST_F(DeviceSessionSensorTest, FailedFirstPollWriteStopsPollingAtOnce) {
+  connectIdentified();
+  transport->failWritesWith(std::make_exception_ptr(SerialPortError("Input/output error", 5)));
+  const std::size_t before = notificationCount();
+  session->startSensorPolling();
+
+  EXPECT_FALSE(session->isPolling());
+  EXPECT_EQ(scheduler.activeTimerCount(), 0u);
+  EXPECT_EQ(session->errorMessage(),
+            std::optional<std::string>("OS Error: Input/output error, errno = 5"));
+  EXPECT_EQ(notificationCount(), before + 1);
+}
+
 TEST_F(DeviceSessionSensorTest, PollAnswersBecomeTheSampleAndClearTheSessionError) {
   connectIdentified();
   receive(frameOf(129, Bytes(19, 0x00)));
@@ -175,14 +188,18 @@ TEST_F(DeviceSessionSensorTest, ShortAnswerFailsTheWaitingQuery) {
   EXPECT_EQ(failureOf(query), "cmd=129 code=bad-length");
 }
 
-TEST_F(DeviceSessionSensorTest, SingleQueryCancelsTheAutomaticIdentityQuery) {
+TEST_F(DeviceSessionSensorTest, AutomaticIdentityQueryMakesWayForASingleQueryThenGoesOn) {
   connect();
   ASSERT_TRUE(session->isLoadingDeviceInfo());
   answer(1, 129, sensorRecord());
+  answerDeviceInfo();
   auto query = session->querySensorData();
   query.start();
   scheduler.runUntilIdle();
   EXPECT_EQ(failureOf(query), "");
+  EXPECT_EQ(framesWritten(),
+            (std::vector<std::string>{"0 AA 04 00 03 70 BB", "0 " + kPoll, "0 AA 04 00 03 70 BB"}));
+  EXPECT_TRUE(session->deviceInfoReady());
   EXPECT_FALSE(session->errorMessage());
 }
 

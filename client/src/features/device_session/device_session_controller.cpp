@@ -97,14 +97,29 @@ Task<ParsedSerialFrame> DeviceSessionController::runProtocolRequest(
 }
 
 void DeviceSessionController::clearPending(std::uint64_t sequence) {
-  if (pending_ && pending_->sequence == sequence) pending_.reset();
+  if (pending_ && pending_->sequence == sequence) releasePending();
 }
 
 void DeviceSessionController::failPending(const std::string& message) {
   if (!pending_) return;
   auto completer = pending_->completer;
-  pending_.reset();
+  releasePending();
   if (!completer.isCompleted()) completer.completeError(StateError(message));
+}
+
+void DeviceSessionController::releasePending() {
+  pending_.reset();
+  for (auto& waiter : std::exchange(requestIdleWaiters_, {}))
+    waiter.complete();
+}
+
+Task<void> DeviceSessionController::untilNoRequestPending() {
+  // Woken when a request ends; the next attempt of the same request may have begun by then.
+  while (pending_ && !disposed_) {
+    Completer<void> idle(scheduler_);
+    requestIdleWaiters_.push_back(idle);
+    co_await idle.future();
+  }
 }
 
 DeviceSessionController::PendingRequest* DeviceSessionController::pendingAwaiting(
@@ -187,7 +202,10 @@ void DeviceSessionController::handleErrorReport(const ParsedSerialFrame& frame) 
 
 void DeviceSessionController::handleSerialStateChanged() {
   if (disposed_) return;
-  switch (serialController_->state()) {
+  const SerialConnectionState state = serialController_->state();
+  const bool stateChanged = lastSerialState_ != state;
+  lastSerialState_ = state;
+  switch (state) {
     case SerialConnectionState::connecting:
       return;
     case SerialConnectionState::disconnected:
@@ -199,25 +217,32 @@ void DeviceSessionController::handleSerialStateChanged() {
       safeNotifyListeners();
       return;
     case SerialConnectionState::connected:
-      if (isLoadingDeviceInfo_ || deviceInfoReady_) return;
+      // Traffic on a connected link (every logged chunk notifies) is no reason to ask again.
+      if (!stateChanged || isLoadingDeviceInfo_ || deviceInfoReady_) return;
       notice_ = DeviceNotice::connected;
-      scheduleAutoDeviceInfoQuery();
+      scheduleAutoDeviceInfoQuery(kDefaultRetries + 1);
       safeNotifyListeners();
       return;
   }
 }
 
-void DeviceSessionController::scheduleAutoDeviceInfoQuery() {
-  // Zero delay: the query starts once the event that connected the link has been handled.
-  autoDeviceInfoTimer_ = scheduler_.startTimer(Duration::zero(), [this] {
+void DeviceSessionController::scheduleAutoDeviceInfoQuery(int attempts) {
+  const std::uint64_t run = ++autoDeviceInfoRun_;
+  // Zero delay: the query starts once the event that armed it has been handled.
+  autoDeviceInfoTimer_ = scheduler_.startTimer(Duration::zero(), [this, run, attempts] {
     autoDeviceInfoTimer_ = TimerHandle();
-    scheduler_.spawn(ignoringFailure(runDeviceInfoQuery(shared_from_this(), true)),
+    scheduler_.spawn(ignoringFailure(runAutoDeviceInfoQuery(shared_from_this(), run, attempts)),
                      "in the automatic device information query");
   });
 }
 
 void DeviceSessionController::cancelAutoDeviceInfoQuery() {
+  ++autoDeviceInfoRun_;
   autoDeviceInfoTimer_.cancel();
+  yieldAutoDeviceInfoQuery();
+}
+
+void DeviceSessionController::yieldAutoDeviceInfoQuery() {
   if (pending_ && pending_->command == device_command::kDeviceInfoQuery &&
       pending_->autoDeviceInfo) {
     failPending(kDeviceInfoQueryCanceled);
@@ -225,7 +250,50 @@ void DeviceSessionController::cancelAutoDeviceInfoQuery() {
   }
 }
 
+Task<void> DeviceSessionController::runAutoDeviceInfoQuery(Self /*keepAlive*/, std::uint64_t run,
+                                                           int attempts) {
+  const std::uint64_t loadsAtStart = deviceInfoLoads_;
+  // A cancellation, a newer run, a lost link or an identity that another query brought ends it.
+  const auto superseded = [this, run, loadsAtStart] {
+    return disposed_ || run != autoDeviceInfoRun_ || deviceInfoLoads_ != loadsAtStart ||
+           !isConnected();
+  };
+  while (!superseded()) {
+    if (pending_) {
+      // A user's request goes first; the query follows once it is over.
+      co_await untilNoRequestPending();
+      continue;
+    }
+    if (!isLoadingDeviceInfo_) {
+      isLoadingDeviceInfo_ = true;
+      safeNotifyListeners();
+    }
+    std::optional<ParsedSerialFrame> answer;
+    std::exception_ptr failure;
+    try {
+      answer = co_await sendProtocolRequest(device_command::kDeviceInfoQuery,
+                                            device_command::kDeviceInfoAnswer, {}, true, 0);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (answer) {
+      handleDeviceInfo(answer->payload());
+      co_return;
+    }
+    // A cancelled attempt made way for a user's action: nothing to show; whether the query goes
+    // on is decided above.
+    if (isDeviceInfoQueryCanceled(failure)) continue;
+    if (isTimeout(failure) && --attempts > 0) continue;
+    if (disposed_) co_return;
+    isLoadingDeviceInfo_ = false;
+    setRequestError(failure);
+    safeNotifyListeners();
+    co_return;
+  }
+}
+
 void DeviceSessionController::resetDisconnected(DeviceNotice notice) {
+  ++autoDeviceInfoRun_;
   autoDeviceInfoTimer_.cancel();
   stopSensorPolling(false);
   pendingSensorWrite_.reset();
@@ -244,30 +312,30 @@ void DeviceSessionController::resetDisconnected(DeviceNotice notice) {
 }
 
 Task<void> DeviceSessionController::queryDeviceInfo() {
-  return runDeviceInfoQuery(shared_from_this(), false);
+  return runDeviceInfoQuery(shared_from_this());
 }
 
 Task<void> DeviceSessionController::queryDeviceInfoAfterRestart() {
   auto self = shared_from_this();
   decoder_.reset();
-  return runDeviceInfoQuery(std::move(self), false);
+  return runDeviceInfoQuery(std::move(self));
 }
 
-Task<void> DeviceSessionController::runDeviceInfoQuery(Self /*keepAlive*/, bool autoQuery) {
+Task<void> DeviceSessionController::runDeviceInfoQuery(Self /*keepAlive*/) {
   if (!isConnected()) throw StateError(kSerialNotConnected);
+  // Asked for by a page: the automatic query steps aside, and ends once this one has an answer.
+  yieldAutoDeviceInfoQuery();
   isLoadingDeviceInfo_ = true;
   safeNotifyListeners();
 
   std::optional<ParsedSerialFrame> answer;
   try {
     answer = co_await sendProtocolRequest(device_command::kDeviceInfoQuery,
-                                          device_command::kDeviceInfoAnswer, {}, autoQuery);
+                                          device_command::kDeviceInfoAnswer);
   } catch (...) {
-    const auto error = std::current_exception();
     if (!disposed_) {
       isLoadingDeviceInfo_ = false;
-      // A cancelled automatic query makes way for a user's action; it is no error to show.
-      if (!(autoQuery && isDeviceInfoQueryCanceled(error))) setRequestError(error);
+      setRequestError(std::current_exception());
       safeNotifyListeners();
     }
     throw;
@@ -288,6 +356,7 @@ void DeviceSessionController::handleDeviceInfo(ByteView payload) {
     throw StateError(decoded.diagnostic());
   }
   deviceInfo_ = *decoded.record();
+  ++deviceInfoLoads_;
   isLoadingDeviceInfo_ = false;
   deviceInfoReady_ = true;
   errorMessage_.reset();
@@ -315,6 +384,9 @@ Task<void> DeviceSessionController::confirmSystemAction() {
 Task<void> DeviceSessionController::runConfirmSystemAction(Self /*keepAlive*/) {
   if (!pendingSystemAction_) co_return;
   const DeviceSystemAction action = *pendingSystemAction_;
+  // The automatic identity query must not hold back the user's action; the board's identity is
+  // about to change anyway.
+  cancelAutoDeviceInfoQuery();
   Bytes payload(1, systemActionCode(action));
   // One attempt: a board that is already restarting must not be asked twice.
   co_await sendProtocolRequest(device_command::kSystemAction,
@@ -324,6 +396,13 @@ Task<void> DeviceSessionController::runConfirmSystemAction(Self /*keepAlive*/) {
   pendingSystemAction_.reset();
   notice_ = action == DeviceSystemAction::restart ? DeviceNotice::restartRequested
                                                   : DeviceNotice::bootloaderRequested;
+  if (action == DeviceSystemAction::restart) {
+    // The board comes back with a new identity (its run time starts again) after a boot silence
+    // of unknown length: ask until it answers, within a bound. The firmware upgrade asks by itself
+    // after a switch to the bootloader.
+    decoder_.reset();
+    scheduleAutoDeviceInfoQuery(kRestartIdentityAttempts);
+  }
   safeNotifyListeners();
 }
 
@@ -337,7 +416,6 @@ Task<void> DeviceSessionController::enterBootloader() {
 
 Task<void> DeviceSessionController::runSystemAction(Self /*keepAlive*/, DeviceSystemAction action) {
   if (!isConnected()) throw StateError(kSerialNotConnected);
-  cancelAutoDeviceInfoQuery();
   openSystemAction(action);
   co_await confirmSystemAction();
 }
@@ -370,6 +448,7 @@ void DeviceSessionController::detachFromSerial() {
 void DeviceSessionController::dispose() {
   if (disposed_) return;
   disposed_ = true;
+  ++autoDeviceInfoRun_;
   autoDeviceInfoTimer_.cancel();
   pollTimer_.cancel();
   sensorNotifyTimer_.cancel();

@@ -44,6 +44,9 @@ class DeviceSessionController : public ChangeNotifier,
 
   static constexpr Duration kResponseTimeout = std::chrono::milliseconds(800);
   static constexpr int kDefaultRetries = 2;
+  // Attempts of the identity query that follows a confirmed restart: about 6.4 s for the board to
+  // come back from its boot silence before it counts as not answering.
+  static constexpr int kRestartIdentityAttempts = 8;
   static constexpr int kDefaultSensorPollIntervalMs = 200;
   static constexpr std::int64_t kOffsetHistoryMs = 5000;
   static constexpr std::int64_t kSensorNotifyIntervalMs = 20;
@@ -165,11 +168,20 @@ class DeviceSessionController : public ChangeNotifier,
   void clearPending(std::uint64_t sequence);
   // Takes the pending request and fails it with a state error `message`.
   void failPending(const std::string& message);
+  // Clears the pending fields and wakes whoever waits for the engine to be free.
+  void releasePending();
+  Task<void> untilNoRequestPending();
   void handleSerialStateChanged();
   void resetDisconnected(DeviceNotice notice = DeviceNotice::disconnected);
-  void scheduleAutoDeviceInfoQuery();
+  // Starts the automatic identity query once the current event has been handled; it sends up to
+  // `attempts` queries and shows a failure only when all of them went unanswered.
+  void scheduleAutoDeviceInfoQuery(int attempts);
+  // Drops the automatic identity query for good (the board is about to restart).
   void cancelAutoDeviceInfoQuery();
-  Task<void> runDeviceInfoQuery(Self keepAlive, bool autoQuery);
+  // Fails the automatic query's waiting attempt; the query goes on once the engine is free.
+  void yieldAutoDeviceInfoQuery();
+  Task<void> runAutoDeviceInfoQuery(Self keepAlive, std::uint64_t run, int attempts);
+  Task<void> runDeviceInfoQuery(Self keepAlive);
   void handleDeviceInfo(ByteView payload);
   Task<void> runConfirmSystemAction(Self keepAlive);
   Task<void> runSystemAction(Self keepAlive, DeviceSystemAction action);
@@ -206,8 +218,17 @@ class DeviceSessionController : public ChangeNotifier,
 
   std::optional<PendingRequest> pending_;
   std::uint64_t requestSequence_ = 0;
+  std::vector<Completer<void>> requestIdleWaiters_;
   bool disposed_ = false;
+  // The link state last seen; the automatic identity query is armed only when it becomes
+  // connected, not on every notification of the serial controller.
+  std::optional<SerialConnectionState> lastSerialState_;
   TimerHandle autoDeviceInfoTimer_;
+  // Identifies the current run of the automatic identity query; a new run or a cancellation
+  // makes older runs stop.
+  std::uint64_t autoDeviceInfoRun_ = 0;
+  // Valid identity answers taken so far; a run stops once someone else got one.
+  std::uint64_t deviceInfoLoads_ = 0;
 
   std::optional<DeviceInfo> deviceInfo_;
   bool isLoadingDeviceInfo_ = false;

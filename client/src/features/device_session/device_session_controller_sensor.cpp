@@ -46,10 +46,13 @@ void DeviceSessionController::startSensorPolling() {
     return;
   }
   stopSensorPolling(false);
-  writeSensorQueryOrStop();
-  if (disposed_ || !isConnected()) return;
+  // Armed before the first poll, so that a first write failing at once stops polling at once.
   pollTimer_ = scheduler_.startPeriodicTimer(std::chrono::milliseconds(sensorPollIntervalMs_),
                                              [this] { writeSensorQueryOrStop(); });
+  writeSensorQueryOrStop();
+  if (!disposed_ && !isConnected()) stopSensorPolling(false);
+  // A failed first write has stopped polling and notified already.
+  if (disposed_ || !isPolling()) return;
   safeNotifyListeners();
 }
 
@@ -96,7 +99,7 @@ Task<ParsedSerialFrame> DeviceSessionController::querySensorData() {
 }
 
 Task<ParsedSerialFrame> DeviceSessionController::runSensorQuery(Self /*keepAlive*/) {
-  cancelAutoDeviceInfoQuery();
+  yieldAutoDeviceInfoQuery();
   Bytes query(1, device_command::kSensorQueryPayload);
   co_return co_await sendProtocolRequest(device_command::kSensorQuery,
                                          device_command::kSensorAnswer, std::move(query));

@@ -18,6 +18,8 @@ std::optional<std::string> stateErrorMessage(const std::exception_ptr& error) {
   }
 }
 
+}  // namespace
+
 bool isTimeout(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -27,8 +29,6 @@ bool isTimeout(const std::exception_ptr& error) {
     return false;
   }
 }
-
-}  // namespace
 
 std::string requestErrorMessage(const std::exception_ptr& error) {
   if (isTimeout(error)) return kDeviceResponseTimeout;

@@ -26,6 +26,9 @@ std::string requestErrorMessage(const std::exception_ptr& error);
 // The translatable form of a failed request, for the failures that have one.
 std::optional<UserMessage> requestUserMessage(const std::exception_ptr& error);
 
+// True for a request that went unanswered.
+bool isTimeout(const std::exception_ptr& error);
+
 // True for the cancellation of the automatic device information query.
 bool isDeviceInfoQueryCanceled(const std::exception_ptr& error);
 
