@@ -28,7 +28,7 @@ std::optional<BoardAnswer> BoardApplication::handle(const ParsedSerialFrame& req
       return BoardAnswer::to(command, calibration_.saved().encode());
     case dc::kWhiteCapture:
     case dc::kBlackCapture:
-      return capture(request, now);
+      return capture(request);
     case dc::kSaveCalibration:
       return save(request);
     case dc::kQcRead:
@@ -59,7 +59,7 @@ BoardAnswer BoardApplication::sensorQuery(const ParsedSerialFrame& request, Time
   return BoardAnswer::to(request.command(), read(now).encode());
 }
 
-BoardAnswer BoardApplication::capture(const ParsedSerialFrame& request, TimePoint now) {
+BoardAnswer BoardApplication::capture(const ParsedSerialFrame& request) {
   const std::uint8_t command = request.command();
   const Bytes& payload = request.payload();
   std::optional<CalibrationBlackCaptureRange> range;
@@ -72,8 +72,14 @@ BoardAnswer BoardApplication::capture(const ParsedSerialFrame& request, TimePoin
     range = static_cast<CalibrationBlackCaptureRange>(payload[0]);
   }
   if (calibrationLocked_) return BoardAnswer::error(command, BoardErrorCode::calibrationLocked);
-  const SensorModel::AnalogSample sample = sensor_.sample(now);
-  if (sample.overexposed) return BoardAnswer::error(command, BoardErrorCode::overexposed);
+  // The user has set the board down as the step asked: on the bare background, or with the black
+  // line under the channels being captured.
+  const SensorModel::AnalogSample sample =
+      sensor_.sampleScene(range ? lineChannelsOf(*range) : std::uint8_t{0});
+  // Stray light makes the board refuse a calibration, even of a line dark enough not to saturate.
+  if (sample.overexposed || sensor_.overexposed()) {
+    return BoardAnswer::error(command, BoardErrorCode::overexposed);
+  }
   if (range) {
     calibration_.captureLine(sample.values, *range);
   } else {

@@ -34,7 +34,7 @@ class BoardApplication {
 
  private:
   BoardAnswer sensorQuery(const ParsedSerialFrame& request, TimePoint now);
-  BoardAnswer capture(const ParsedSerialFrame& request, TimePoint now);
+  BoardAnswer capture(const ParsedSerialFrame& request);
   BoardAnswer save(const ParsedSerialFrame& request);
   BoardAnswer qcRead(const ParsedSerialFrame& request) const;
 

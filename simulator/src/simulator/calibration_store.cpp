@@ -7,17 +7,25 @@ void CalibrationStore::captureBackground(const std::array<std::uint8_t, 8>& anal
   backgroundCaptured_ = true;
 }
 
+std::uint8_t lineChannelsOf(CalibrationBlackCaptureRange range) {
+  switch (range) {
+    case CalibrationBlackCaptureRange::firstHalf:
+      return 0x0F;
+    case CalibrationBlackCaptureRange::secondHalf:
+      return 0xF0;
+    case CalibrationBlackCaptureRange::all:
+      break;
+  }
+  return 0xFF;
+}
+
 void CalibrationStore::captureLine(const std::array<std::uint8_t, 8>& analog,
                                    CalibrationBlackCaptureRange range) {
-  // Curved boards are captured a half at a time: channels 1-4, then 5-8.
-  std::size_t first = 0;
-  std::size_t last = 8;
-  if (range == CalibrationBlackCaptureRange::firstHalf) last = 4;
-  if (range == CalibrationBlackCaptureRange::secondHalf) first = 4;
-  for (std::size_t i = first; i < last; ++i) {
-    working_.line[i] = analog[i];
-    lineChannels_ |= static_cast<std::uint8_t>(1U << i);
+  const std::uint8_t channels = lineChannelsOf(range);
+  for (std::size_t i = 0; i < 8; ++i) {
+    if ((channels >> i) & 1U) working_.line[i] = analog[i];
   }
+  lineChannels_ |= channels;
 }
 
 bool CalibrationStore::save() {

@@ -8,6 +8,10 @@
 
 namespace vantrel::sim {
 
+// The channels a black-line capture of `range` takes (bit i for channel i + 1): curved boards are
+// captured a half at a time, channels 1-4, then 5-8.
+std::uint8_t lineChannelsOf(CalibrationBlackCaptureRange range);
+
 // The board's calibration: captures go to a working copy, saving persists it. What the board
 // reads back and normalizes with is the saved copy.
 class CalibrationStore {

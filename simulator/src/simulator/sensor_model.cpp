@@ -69,16 +69,28 @@ double SensorModel::coverage(int channel, double linePositionMm) const {
 }
 
 SensorModel::AnalogSample SensorModel::sample(TimePoint now) {
-  AnalogSample result;
   const double position = linePositionAt(now);
-  for (int i = 0; i < 8; ++i) {
-    const double covered = coverage(i, position);
-    double level = kFloorLevel * (1.0 - covered) + kLineLevel * covered;
+  std::array<double, 8> covered{};
+  for (int i = 0; i < 8; ++i)
+    covered[static_cast<std::size_t>(i)] = coverage(i, position);
+  return read(covered);
+}
+
+SensorModel::AnalogSample SensorModel::sampleScene(std::uint8_t lineChannels) {
+  std::array<double, 8> covered{};
+  for (std::size_t i = 0; i < 8; ++i)
+    covered[i] = (lineChannels >> i) & 1U ? 1.0 : 0.0;
+  return read(covered);
+}
+
+SensorModel::AnalogSample SensorModel::read(const std::array<double, 8>& covered) {
+  AnalogSample result;
+  for (std::size_t i = 0; i < 8; ++i) {
+    double level = kFloorLevel * (1.0 - covered[i]) + kLineLevel * covered[i];
     if (overexposed_) level += kGlareLevel;
-    const double value = gains_[static_cast<std::size_t>(i)] * level + random_.symmetric(noise_);
+    const double value = gains_[i] * level + random_.symmetric(noise_);
     if (value >= 255.0) result.overexposed = true;
-    result.values[static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    result.values[i] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
   }
   return result;
 }

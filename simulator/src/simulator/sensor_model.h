@@ -45,6 +45,10 @@ class SensorModel {
 
   // Reads all channels now; every call draws fresh noise.
   AnalogSample sample(TimePoint now);
+  // Reads all channels with the line squarely under the channels of `lineChannels` (bit i for
+  // channel i + 1) and the bare floor under the others, as a calibration step has the user set
+  // the board down; fresh noise as for sample().
+  AnalogSample sampleScene(std::uint8_t lineChannels);
   // The noise-free levels of each channel over the floor and over the line: what the factory
   // stores as calibration.
   CalibrationValues nominalCalibration() const;
@@ -57,6 +61,8 @@ class SensorModel {
   // Re-anchors the motion at `now`, so a change of speed or pause does not make the line jump.
   void rebase(TimePoint now);
   double coverage(int channel, double linePositionMm) const;
+  // Reads all channels, each covered by the line to the given fraction (0 to 1).
+  AnalogSample read(const std::array<double, 8>& covered);
 
   double amplitudeMm_;
   double speedMmPerS_;

@@ -19,6 +19,16 @@ void expectChannelValues(const json& values) {
   }
 }
 
+// A calibration a board can follow a line with: every channel's background well above its line.
+void expectSoundCalibration(const json& values) {
+  expectChannelValues(values.at("background"));
+  expectChannelValues(values.at("line"));
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_GT(values.at("background")[i].get<int>() - values.at("line")[i].get<int>(), 100)
+        << "channel " << i + 1 << ": " << values.dump();
+  }
+}
+
 // Where each step appears on standard error, in order; npos for a missing one.
 std::vector<std::size_t> positionsOf(const std::string& text,
                                      const std::vector<std::string>& parts) {
@@ -34,13 +44,8 @@ TEST_F(CliOnBoardTest, CalibrateWithYesCapturesSavesAndReadsBack) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const json values = result.json();
   EXPECT_EQ(values.size(), 2u);
-  expectChannelValues(values.at("background"));
-  expectChannelValues(values.at("line"));
   // The board held nothing before; what it reads back now is what was captured and saved.
-  int background = 0;
-  for (const json& value : values.at("background"))
-    background += value.get<int>();
-  EXPECT_GT(background, 0);
+  expectSoundCalibration(values);
   const auto steps =
       positionsOf(result.err, {"== White background ==", "== Black line ==", "== Save =="});
   EXPECT_LT(steps[0], steps[1]);
@@ -52,13 +57,20 @@ TEST_F(CliOnBoardTest, CalibrateOnACurvedBoardWaitsForEnterBeforeEachOfThreeCapt
   const ProcessResult result = runOnBoard({"--board-type", "curved"}, {"calibrate"}, "\n\n\n");
 
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectChannelValues(result.json().at("line"));
+  expectSoundCalibration(result.json());
   const auto steps = positionsOf(
       result.err, {"Press Enter: Capture the background", "Press Enter: Capture the first half",
                    "Press Enter: Capture the second half", "== Save =="});
   for (std::size_t i = 0; i + 1 < steps.size(); ++i)
     EXPECT_LT(steps[i], steps[i + 1]) << i;
   EXPECT_NE(steps.back(), std::string::npos);
+}
+
+TEST_F(CliTest, DemoBoardCalibratesSoundly) {
+  const ProcessResult result = runCli({"--demo", "--json", "calibrate", "--yes"});
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectSoundCalibration(result.json());
 }
 
 TEST_F(CliOnBoardTest, CalibrateTakesTheBoardTypeGiven) {

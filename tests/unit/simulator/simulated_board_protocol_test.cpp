@@ -126,37 +126,40 @@ TEST(SimulatedBoardFrames, RefusesBadRequestsWithAnErrorReport) {
   }
 }
 
-TEST(SimulatedBoardCalibration, CapturesSavesAndReadsBack) {
-  BoardSettings settings;
-  settings.faults.uncalibrated = true;
-  settings.sensor.speedMmPerS = 0;
-  settings.sensor.linePositionMm = 200;  // far off the board: every channel sees the floor
-  BoardHarness harness(settings);
-  const auto empty = harness.exchange(dc::kCalibrationQuery);
-  ASSERT_EQ(empty.size(), 1u);
-  EXPECT_EQ(empty[0], ParsedSerialFrame(dc::kCalibrationAnswer, Bytes(16, 0)));
+TEST(SimulatedBoardCalibration, CapturesSeeWhatTheStepAsksForWhereverTheLineHappensToBe) {
+  struct Case {
+    const char* name;
+    // The payloads of the black-line captures, in order; save is refused until the last.
+    std::vector<Bytes> blackCaptures;
+  };
+  for (const Case& c : {Case{"whole line", {{0x00}}}, Case{"halves", {{0x01}, {0x02}}},
+                        Case{"halves, second first", {{0x02}, {0x01}}}}) {
+    SCOPED_TRACE(c.name);
+    BoardSettings settings;
+    settings.faults.uncalibrated = true;  // the line sweeps as it does by default
+    BoardHarness harness(settings);
+    EXPECT_EQ(harness.exchange(dc::kCalibrationQuery),
+              std::vector{ParsedSerialFrame(dc::kCalibrationAnswer, Bytes(16, 0))});
 
-  EXPECT_EQ(harness.exchange(dc::kWhiteCapture)[0], ParsedSerialFrame(134, {}));
-  EXPECT_EQ(harness.exchange(dc::kSaveCalibration)[0],
-            errorReport(dc::kSaveCalibration, BoardErrorCode::capturesIncomplete));
-  // The line under channels 1-4, then under 5-8: two halves make a whole line.
-  harness.board->setLineWidth(60);
-  harness.board->setLinePosition(-18);
-  EXPECT_EQ(harness.exchange(dc::kBlackCapture, {0x01})[0], ParsedSerialFrame(135, {}));
-  EXPECT_EQ(harness.exchange(dc::kSaveCalibration)[0],
-            errorReport(dc::kSaveCalibration, BoardErrorCode::capturesIncomplete));
-  harness.board->setLinePosition(18);
-  EXPECT_EQ(harness.exchange(dc::kBlackCapture, {0x02})[0], ParsedSerialFrame(135, {}));
-  EXPECT_EQ(harness.exchange(dc::kSaveCalibration)[0], ParsedSerialFrame(136, {}));
+    EXPECT_EQ(harness.exchange(dc::kWhiteCapture), std::vector{ParsedSerialFrame(134, {})});
+    for (const Bytes& payload : c.blackCaptures) {
+      EXPECT_EQ(harness.exchange(dc::kSaveCalibration)[0],
+                errorReport(dc::kSaveCalibration, BoardErrorCode::capturesIncomplete));
+      harness.scheduler.advanceBy(std::chrono::milliseconds(700));  // the line moves on
+      EXPECT_EQ(harness.exchange(dc::kBlackCapture, payload),
+                std::vector{ParsedSerialFrame(135, {})});
+    }
+    EXPECT_EQ(harness.exchange(dc::kSaveCalibration), std::vector{ParsedSerialFrame(136, {})});
 
-  const auto saved = harness.exchange(dc::kCalibrationQuery);
-  ASSERT_EQ(saved.size(), 1u);
-  const auto data = decodeCalibrationData(saved[0].payload());
-  ASSERT_TRUE(data.isSuccess());
-  for (std::size_t i = 0; i < 8; ++i) {
-    const double gain = settings.sensor.gains[i];
-    EXPECT_NEAR(data.record()->background()[i], gain * SensorModel::kFloorLevel, 3) << i;
-    EXPECT_NEAR(data.record()->line()[i], gain * SensorModel::kLineLevel, 3) << i;
+    const auto saved = harness.exchange(dc::kCalibrationQuery);
+    ASSERT_EQ(saved.size(), 1u);
+    const auto data = decodeCalibrationData(saved[0].payload());
+    ASSERT_TRUE(data.isSuccess());
+    for (std::size_t i = 0; i < 8; ++i) {
+      const double gain = settings.sensor.gains[i];
+      EXPECT_NEAR(data.record()->background()[i], gain * SensorModel::kFloorLevel, 3) << i;
+      EXPECT_NEAR(data.record()->line()[i], gain * SensorModel::kLineLevel, 3) << i;
+    }
   }
 }
 
