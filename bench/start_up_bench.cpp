@@ -1,20 +1,18 @@
 // Start-up of the real program: the time from starting the process to its first drawn frame,
 // and its resident memory at that moment, on the offscreen platform with the simulated board
-// listed (the window a new user sees first).
+// listed (the window a new user sees first); beside it the same for a bare Qt window of the same
+// size, the least any Qt program pays.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "spawned_program.h"
 
+namespace vantrel::bench {
 namespace {
 
 struct StartUp {
@@ -23,45 +21,25 @@ struct StartUp {
 };
 
 // Starts the program, reads its first-frame line and waits for it to quit.
-bool startOnce(StartUp& result) {
-  int out[2];
-  if (pipe(out) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string program = VANTREL_HOST_PROGRAM;
-  std::vector<char*> argv = {program.data(), const_cast<char*>("--demo"),
-                             const_cast<char*>("--quit-after-first-frame"), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return false;
-  }
-  std::string line;
-  char c = 0;
-  while (read(out[0], &c, 1) == 1 && c != '\n')
-    line.push_back(c);
-  const auto firstFrame = std::chrono::steady_clock::now();
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (std::sscanf(line.c_str(), "first-frame resident-kib=%ld", &result.residentKibibytes) != 1)
-    return false;
-  result.seconds = std::chrono::duration<double>(firstFrame - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool startOnce(const std::string& program, const std::vector<std::string>& arguments,
+               StartUp& result) {
+  bool reported = false;
+  const bool exited = runProgram(program, arguments, [&](const std::string& line, auto since) {
+    if (reported) return;
+    reported =
+        std::sscanf(line.c_str(), "first-frame resident-kib=%ld", &result.residentKibibytes) == 1;
+    result.seconds = since.count();
+  });
+  return exited && reported;
 }
 
-void BM_StartUpToFirstFrame(benchmark::State& state) {
+void measureStartUp(benchmark::State& state, const std::string& program,
+                    const std::vector<std::string>& arguments) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   long resident = 0;
   for (auto _ : state) {
     StartUp run;
-    if (!startOnce(run)) {
+    if (!startOnce(program, arguments, run)) {
       state.SkipWithError("the program did not report its first frame");
       return;
     }
@@ -70,6 +48,19 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   }
   state.counters["resident_KiB"] = static_cast<double>(resident);
 }
+
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+  measureStartUp(state, VANTREL_HOST_PROGRAM, {"--demo", "--quit-after-first-frame"});
+}
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+void BM_BareWindowStartUpToFirstFrame(benchmark::State& state) {
+  measureStartUp(state, VANTREL_GUI_TOUR_PROGRAM, {"--bare-window", "--quit-after-first-frame"});
+}
+BENCHMARK(BM_BareWindowStartUpToFirstFrame)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
+}  // namespace vantrel::bench

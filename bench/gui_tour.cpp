@@ -1,0 +1,211 @@
+// The load of the real program's GUI, page by page, from the process's own CPU accounting.
+//
+// Started as the host starts the application (demo mode, the host's window size), on whichever Qt
+// platform the environment names. It first shows a bare Qt window of the same size and measures
+// it idle, for comparison; then it starts the application and measures it disconnected, connected
+// without polling, and on every page while the simulated board is polled every 10 ms, driving it
+// through its widgets as a user would. Pages that need OpenGL (the 3D view, the web view) are
+// measured only on a platform that has it. Each figure is the process's user and system time over
+// a window of wall time, after the page has settled.
+//
+// Prints one line per figure, "cpu <state> <percent of one core>", then
+// "peak-resident-kib <n>". "--seconds <n>" sets the measuring window (10 by default).
+// "--bare-window --quit-after-first-frame" shows only the bare window and reports its first frame
+// as the program does, for the start-up benchmark.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/start_up.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/serial_port_picker_dialog.h"
+#include "first_frame_report.h"
+#include "shared/ui/status_pill.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a loaded machine; the tour has failed when a step needs it.
+constexpr auto kStepBound = 30s;
+// A page's construction and first frames are not part of its steady load.
+constexpr auto kSettle = 1s;
+
+// The host's window, as the host's main makes it.
+constexpr int kWindowX = 10;
+constexpr int kWindowY = 10;
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+
+// Rail positions of the destinations, in the rail's order.
+struct Page {
+  const char* name;
+  int railPosition;
+  bool needsOpenGl;
+};
+// The dashboard first (where polling is started), the overview after the 3D view was shown once.
+const std::vector<Page> kPages = {
+    {"dashboard", 2, false}, {"serial-console", 1, false}, {"calibration", 3, false},
+    {"simulation", 4, true}, {"overview", 0, false},       {"about", 5, false},
+    {"download", 6, true},
+};
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void runEventsFor(std::chrono::milliseconds duration) {
+  QEventLoop loop;
+  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs the event loop until `condition` holds; exits the program when it does not in time.
+void waitUntil(const char* what, const std::function<bool()>& condition) {
+  const auto deadline = Clock::now() + kStepBound;
+  while (!condition()) {
+    if (Clock::now() > deadline) {
+      std::fprintf(stderr, "gui tour: gave up waiting for %s\n", what);
+      std::exit(1);
+    }
+    runEventsFor(10ms);
+  }
+}
+
+// Percent of one core the process used while its event loop ran for `window`.
+double measureCpuPercent(std::chrono::seconds window) {
+  const double cpuBefore = processCpuSeconds();
+  const auto wallBefore = Clock::now();
+  runEventsFor(window);
+  const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
+  return 100.0 * (processCpuSeconds() - cpuBefore) / wall;
+}
+
+void report(const char* state, double percent) {
+  std::printf("cpu %s %.2f\n", state, percent);
+  std::fflush(stdout);
+}
+
+void placeLikeTheHost(QMainWindow& window) {
+  window.setWindowTitle(QStringLiteral("Vantrel"));
+  window.setGeometry(kWindowX, kWindowY, kWindowWidth, kWindowHeight);
+}
+
+template <typename T>
+T* findIn(QWidget& root, const char* objectName) {
+  return root.findChild<T*>(QString::fromLatin1(objectName));
+}
+
+void connectToSimulatedBoard(QMainWindow& window) {
+  auto* connectButton = findIn<QPushButton>(window, "connect-button");
+  connectButton->click();
+  vantrel::SerialPortPickerDialog* picker = nullptr;
+  waitUntil("the port list", [&] {
+    picker = qobject_cast<vantrel::SerialPortPickerDialog*>(QApplication::activeModalWidget());
+    return picker && picker->view() == vantrel::SerialPortPickerDialog::View::list;
+  });
+  const QList<QListWidgetItem*> simulated =
+      picker->portList()->findItems(QStringLiteral("SIM"), Qt::MatchStartsWith);
+  if (simulated.isEmpty()) {
+    std::fprintf(stderr, "gui tour: the simulated board is not listed\n");
+    std::exit(1);
+  }
+  picker->pickRow(picker->portList()->row(simulated.front()));
+  auto* connection = findIn<vantrel::StatusPill>(window, "connection-status-pill");
+  waitUntil("the connection",
+            [&] { return connection->tone() == vantrel::StatusPillTone::success; });
+}
+
+void pollEvery10Ms(QMainWindow& window) {
+  auto* interval = findIn<QComboBox>(window, "debug-dashboard-interval");
+  auto* stop = findIn<QPushButton>(window, "debug-dashboard-stop-button");
+  auto* start = findIn<QPushButton>(window, "debug-dashboard-start-button");
+  waitUntil("the polling controls", [&] { return interval->isEnabled() && start->isEnabled(); });
+  const int tenMs = interval->findData(10);
+  interval->setCurrentIndex(tenMs);
+  emit interval->activated(tenMs);
+  start->click();
+  waitUntil("polling", [&] { return stop->isEnabled(); });
+}
+
+int bareWindowOnly(bool quitAfterFirstFrame) {
+  QMainWindow window;
+  placeLikeTheHost(window);
+  if (quitAfterFirstFrame) new vantrel::FirstFrameReport(window);
+  window.show();
+  return QApplication::exec();
+}
+
+int tour(std::chrono::seconds window) {
+  const bool openGl = QGuiApplication::platformName() != QStringLiteral("offscreen");
+  {
+    QMainWindow bare;
+    placeLikeTheHost(bare);
+    bare.show();
+    runEventsFor(kSettle);
+    report("bare-window", measureCpuPercent(window));
+  }
+
+  QMainWindow host;
+  placeLikeTheHost(host);
+  std::unique_ptr<vantrel::RunningApplication> running = vantrel::startApplication({"--demo"});
+  host.setCentralWidget(running->view());
+  host.show();
+  runEventsFor(kSettle);
+  report("disconnected", measureCpuPercent(window));
+
+  connectToSimulatedBoard(host);
+  runEventsFor(kSettle);
+  report("connected", measureCpuPercent(window));
+
+  auto* shell = host.findChild<vantrel::AppShell*>();
+  for (const Page& page : kPages) {
+    if (page.needsOpenGl && !openGl) continue;
+    shell->selectRailPosition(page.railPosition);
+    if (&page == &kPages.front()) pollEvery10Ms(host);
+    runEventsFor(kSettle);
+    report(page.name, measureCpuPercent(window));
+  }
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak-resident-kib %ld\n", usage.ru_maxrss);
+  std::fflush(stdout);
+  running.reset();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // The web view's helper processes refuse to start sandboxed as root (as in a container).
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QApplication application(argc, argv);
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.contains(QStringLiteral("--bare-window"))) {
+    return bareWindowOnly(arguments.contains(QStringLiteral("--quit-after-first-frame")));
+  }
+  const qsizetype secondsAt = arguments.indexOf(QStringLiteral("--seconds"));
+  const int seconds = secondsAt > 0 ? arguments.value(secondsAt + 1).toInt() : 10;
+  return tour(std::chrono::seconds(seconds > 0 ? seconds : 10));
+}
