@@ -136,6 +136,8 @@ TEST_F(AppShellTest, FirmwarePageStaysAfterLeavingTheBootloaderUntilTheNextSelec
   EXPECT_TRUE(shell->showFirmwareUpgrade());
   EXPECT_EQ(pageTitle(), testing::text("firmware.title"));
   EXPECT_FALSE(entry(1)->isLocked());
+  EXPECT_EQ(entry(1)->textLabel()->palette().color(QPalette::WindowText),
+            theme::colors().onSurfaceVariant);
 
   entry(0)->click();
   EXPECT_FALSE(shell->showFirmwareUpgrade());
@@ -200,6 +202,33 @@ TEST_F(AppShellTest, ConnectButtonIsDisabledWhileConnecting) {
   scheduler.runUntilIdle();
   EXPECT_EQ(serial->state(), SerialConnectionState::disconnected);
   EXPECT_EQ(transport->closeCount(), 1);
+}
+
+TEST_F(AppShellTest, TopBarRedrawsWhenWhatItShowsChangesAndOnlyThen) {
+  auto transport = std::make_shared<FakeSerialTransport>(scheduler);
+  transport->answerPings();
+  factory->queueTransport(transport);
+  topBarChild<AppButton>("connect-button")->click();
+  scheduler.runUntilIdle();
+  ASSERT_EQ(serial->state(), SerialConnectionState::connected);
+
+  // Every logged frame notifies; none of them changes the bar.
+  const int redraws = shell->topBar()->refreshCount();
+  const std::uint64_t logged = serial->loggedEntryCount();
+  for (int frame = 0; frame < 5; ++frame)
+    transport->receive(Bytes{0x55, 0xAA});
+  EXPECT_EQ(serial->loggedEntryCount(), logged + 5);
+  EXPECT_EQ(shell->topBar()->refreshCount(), redraws);
+
+  session->setError("设备响应超时", UserMessage("errors.device.responseTimeout"));
+  EXPECT_EQ(shell->topBar()->refreshCount(), redraws + 1);
+  EXPECT_TRUE(topBarChild<StatusPill>("device-error-pill")->isVisible());
+
+  topBarChild<AppButton>("connect-button")->click();
+  scheduler.runUntilIdle();
+  EXPECT_EQ(topBarChild<StatusPill>("connection-status-pill")->tone(), StatusPillTone::neutral);
+  EXPECT_EQ(topBarChild<AppButton>("connect-button")->caption()->label(),
+            testing::text("connection.connectButton"));
 }
 
 TEST_F(AppShellTest, FailedConnectionShowsTheErrorToneAndTheLinksOwnText) {

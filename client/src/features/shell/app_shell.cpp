@@ -126,6 +126,7 @@ void AppShell::openDownloads() {
 
 void AppShell::refresh() {
   const bool bootloader = isBootloaderMode();
+  railBootloaderMode_ = bootloader;
   selection_ = ensureBootloaderNavigation(selection_, bootloader);
   const std::vector<int> visible = visibleDestinations(qcUnlocked_);
   const auto found = std::find(visible.begin(), visible.end(), selection_.selectedDestination);

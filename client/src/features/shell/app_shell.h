@@ -119,6 +119,8 @@ class AppShell : public QWidget {
   std::shared_ptr<FirmwareUpgradeController> firmwareUpgradeController_;
   std::shared_ptr<FirmwareCompatibilityService> firmwareCompatibilityService_;
   bool lastConnected_ = false;
+  // The bootloader lock the rail was last drawn with.
+  bool railBootloaderMode_ = false;
   bool remindersScheduled_ = false;
   bool reminderDialogOpen_ = false;
   std::uint64_t connectionGeneration_ = 0;

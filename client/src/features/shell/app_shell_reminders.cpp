@@ -44,7 +44,8 @@ void AppShell::handleDeviceSessionChanged() {
     if (!connected && reminderDialogOpen_ && reminderDialog_) reminderDialog_->reject();
   }
   scheduleCalibrationCheck();
-  refresh();
+  // Of the session, the rail and the page choice depend only on the bootloader lock.
+  if (isBootloaderMode() != railBootloaderMode_) refresh();
 }
 
 void AppShell::scheduleCalibrationCheck() {

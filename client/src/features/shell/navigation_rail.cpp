@@ -48,11 +48,14 @@ RailEntry::RailEntry(int destination, QWidget* parent)
 
 void RailEntry::update(const QString& label, bool selected, bool locked,
                        const QString& iconTooltip) {
+  label_->setText(label);
+  if (accessibleName() != label) setAccessibleName(label);
+  if (icon_->toolTip() != iconTooltip) icon_->setToolTip(iconTooltip);
+  // Restyling costs two style sheets; only a change of state needs it.
+  if (styled_ && selected == selected_ && locked == locked_) return;
+  styled_ = true;
   selected_ = selected;
   locked_ = locked;
-  label_->setText(label);
-  setAccessibleName(label);
-  icon_->setToolTip(iconTooltip);
   const theme::ColorScheme& c = theme::colors();
   QColor iconColor = selected ? c.onSecondaryContainer : c.onSurfaceVariant;
   QColor textColor = selected ? c.onSurface : c.onSurfaceVariant;

@@ -36,6 +36,7 @@ class RailEntry : public QAbstractButton {
   int destination_;
   bool selected_ = false;
   bool locked_ = false;
+  bool styled_ = false;
   QLabel* icon_;
   QLabel* label_;
 };

@@ -84,8 +84,8 @@ TopBar::TopBar(std::shared_ptr<SerialConnectionController> serialController,
   row_->addWidget(identity, 1);
   row_->addWidget(actions_, 0);
 
-  serialSubscription_ = serialController_->subscribe([this] { refresh(); });
-  sessionSubscription_ = session_->subscribe([this] { refresh(); });
+  serialSubscription_ = serialController_->subscribe([this] { refreshIfChanged(); });
+  sessionSubscription_ = session_->subscribe([this] { refreshIfChanged(); });
   refresh();
   arrange();
 }
@@ -95,29 +95,46 @@ void TopBar::setCurrentLocale(const AppLocale& locale) {
   refresh();
 }
 
+TopBar::Shown TopBar::currentlyShown() const {
+  return {runModeLabelKey(session_->deviceInfo()),
+          noticeLabelKey(session_->notice()),
+          session_->errorMessage(),
+          session_->errorUserMessage(),
+          serialController_->errorMessage(),
+          serialController_->errorUserMessage(),
+          serialController_->state()};
+}
+
+void TopBar::refreshIfChanged() {
+  // The serial controller notifies for every logged frame; most change nothing shown here.
+  if (shown_ && *shown_ == currentlyShown()) return;
+  refresh();
+}
+
 void TopBar::refresh() {
+  ++refreshCount_;
+  shown_ = currentlyShown();
   title_->setText(uiTr("app.title"));
 
   const std::optional<DeviceInfo>& deviceInfo = session_->deviceInfo();
-  runModePill_->setLabel(uiTr(runModeLabelKey(deviceInfo)));
+  runModePill_->setLabel(uiTr(shown_->runModeKey));
   runModePill_->setTone(runModeTone(deviceInfo));
-  noticePill_->setLabel(uiTr(noticeLabelKey(session_->notice())));
+  noticePill_->setLabel(uiTr(shown_->noticeKey));
 
   // A device error shows its translated message or the generic device error, never the raw text.
-  deviceErrorPill_->setVisible(session_->errorMessage().has_value());
-  if (session_->errorMessage()) {
+  deviceErrorPill_->setVisible(shown_->deviceError.has_value());
+  if (shown_->deviceError) {
     const std::string generic = currentLocalization().tr("error.device");
-    deviceErrorPill_->setLabel(uiMessage(session_->errorUserMessage(), generic));
+    deviceErrorPill_->setLabel(uiMessage(shown_->deviceErrorMessage, generic));
     deviceErrorPill_->setTone(StatusPillTone::error);
   }
-  const std::optional<std::string>& linkError = serialController_->errorMessage();
-  linkErrorPill_->setVisible(linkError.has_value());
-  if (linkError) {
-    linkErrorPill_->setLabel(uiMessage(serialController_->errorUserMessage(), *linkError));
+  linkErrorPill_->setVisible(shown_->linkError.has_value());
+  if (shown_->linkError) {
+    linkErrorPill_->setLabel(uiMessage(shown_->linkErrorMessage, *shown_->linkError));
     linkErrorPill_->setTone(StatusPillTone::error);
   }
 
-  const SerialConnectionState state = serialController_->state();
+  const SerialConnectionState state = shown_->state;
   connectionPill_->setLabel(uiTr(connectionStatusLabelKey(state)));
   connectionPill_->setIcon(connectionIcon(state));
   connectionPill_->setTone(connectionStatusTone(state));

@@ -4,9 +4,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "features/serial_connection/serial_connection_state.h"
 #include "i18n/app_locale.h"
+#include "i18n/user_message.h"
 #include "shared/change_notifier.h"
 
 class QBoxLayout;
@@ -40,6 +44,9 @@ class TopBar : public QWidget {
   void setCurrentLocale(const AppLocale& locale);
   // Redraws from the controllers' current state.
   void refresh();
+  // How many times the bar has redrawn (the controllers notify far more often than what it shows
+  // changes; it redraws only then).
+  int refreshCount() const { return refreshCount_; }
   // Whether identity and actions share one row (wide) or stand one above the other.
   bool isSingleRow() const;
 
@@ -48,6 +55,20 @@ class TopBar : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // What the bar shows, as the controllers tell it.
+  struct Shown {
+    std::string runModeKey;
+    std::string noticeKey;
+    std::optional<std::string> deviceError;
+    std::optional<UserMessage> deviceErrorMessage;
+    std::optional<std::string> linkError;
+    std::optional<UserMessage> linkErrorMessage;
+    SerialConnectionState state = SerialConnectionState::disconnected;
+
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  Shown currentlyShown() const;
+  void refreshIfChanged();
   void handleConnectButton();
   void arrange();
 
@@ -56,6 +77,8 @@ class TopBar : public QWidget {
   Scheduler& scheduler_;
   ListenerSubscription serialSubscription_;
   ListenerSubscription sessionSubscription_;
+  std::optional<Shown> shown_;
+  int refreshCount_ = 0;
 
   QBoxLayout* row_;
   ElidedLabel* title_;

@@ -37,11 +37,14 @@ ButtonIconLabel::ButtonIconLabel(AppIcon icon, const QString& label, QWidget* pa
 }
 
 void ButtonIconLabel::setIcon(AppIcon icon) {
+  if (icon == icon_) return;
   icon_ = icon;
   iconLabel_->setText(iconGlyph(icon));
 }
 
 void ButtonIconLabel::setLabel(const QString& label) {
+  // An unchanged caption keeps the layouts above it valid.
+  if (label == label_->text()) return;
   label_->setText(label);
   updateGeometry();
 }
@@ -81,6 +84,7 @@ void AppButton::setCaption(AppIcon icon, const QString& label) {
 }
 
 void AppButton::setLabel(const QString& label) {
+  if (label == caption_->label()) return;
   caption_->setLabel(label);
   setToolTip(label);
   setAccessibleName(label);

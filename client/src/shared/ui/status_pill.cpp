@@ -73,6 +73,7 @@ void StatusPill::setLabel(const QString& label) {
 }
 
 void StatusPill::setIcon(AppIcon icon) {
+  if (icon == icon_) return;
   icon_ = icon;
   iconLabel_->setText(iconGlyph(icon));
 }
