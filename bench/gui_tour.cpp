@@ -10,8 +10,6 @@
 //
 // Prints one line per figure, "cpu <state> <percent of one core>", then
 // "peak-resident-kib <n>". "--seconds <n>" sets the measuring window (10 by default).
-// "--bare-window --quit-after-first-frame" shows only the bare window and reports its first frame
-// as the program does, for the start-up benchmark.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,7 +31,6 @@
 #include "app/start_up.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/serial_port_picker_dialog.h"
-#include "first_frame_report.h"
 #include "shared/ui/status_pill.h"
 
 namespace {
@@ -148,14 +145,6 @@ void pollEvery10Ms(QMainWindow& window) {
   waitUntil("polling", [&] { return stop->isEnabled(); });
 }
 
-int bareWindowOnly(bool quitAfterFirstFrame) {
-  QMainWindow window;
-  placeLikeTheHost(window);
-  if (quitAfterFirstFrame) new vantrel::FirstFrameReport(window);
-  window.show();
-  return QApplication::exec();
-}
-
 int tour(std::chrono::seconds window) {
   const bool openGl = QGuiApplication::platformName() != QStringLiteral("offscreen");
   {
@@ -202,9 +191,6 @@ int main(int argc, char* argv[]) {
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QApplication application(argc, argv);
   const QStringList arguments = QApplication::arguments();
-  if (arguments.contains(QStringLiteral("--bare-window"))) {
-    return bareWindowOnly(arguments.contains(QStringLiteral("--quit-after-first-frame")));
-  }
   const qsizetype secondsAt = arguments.indexOf(QStringLiteral("--seconds"));
   const int seconds = secondsAt > 0 ? arguments.value(secondsAt + 1).toInt() : 10;
   return tour(std::chrono::seconds(seconds > 0 ? seconds : 10));

@@ -55,7 +55,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_BareWindowStartUpToFirstFrame(benchmark::State& state) {
-  measureStartUp(state, VANTREL_GUI_TOUR_PROGRAM, {"--bare-window", "--quit-after-first-frame"});
+  measureStartUp(state, VANTREL_BARE_WINDOW_PROGRAM, {});
 }
 BENCHMARK(BM_BareWindowStartUpToFirstFrame)
     ->UseManualTime()
