@@ -61,11 +61,12 @@ LogRowDelegate::LogRowDelegate(QAbstractItemView* view)
       view_(view),
       labelFont_(theme::font(theme::TextRole::label)),
       timeFont_(smallBodyFont()),
-      hexFont_(monospaceFont()) {
+      hexFont_(monospaceFont()),
+      timeWidth_(measureTimeWidth()) {
   labelFont_.setWeight(QFont::Bold);
 }
 
-int LogRowDelegate::timeWidth() const {
+int LogRowDelegate::measureTimeWidth() const {
   const QFontMetricsF metrics(timeFont_);
   const qreal cell = digitCellWidth(metrics);
   qreal width = 0;
@@ -75,7 +76,7 @@ int LogRowDelegate::timeWidth() const {
 }
 
 int LogRowDelegate::hexWidthFor(int rowWidth) const {
-  const int used = 2 * kPaddingX + kLabelColumnWidth + kColumnGap + timeWidth() + kColumnGap;
+  const int used = 2 * kPaddingX + kLabelColumnWidth + kColumnGap + timeWidth_ + kColumnGap;
   return std::max(rowWidth - used, QFontMetrics(hexFont_).averageCharWidth() * 2);
 }
 
@@ -101,23 +102,34 @@ LogRowDelegate::Geometry LogRowDelegate::geometryFor(const QRect& row, int hexHe
   const qreal lineHeight = QFontMetricsF(timeFont_).height();
   const qreal left = row.left() + kPaddingX;
   const qreal timeLeft = left + kLabelColumnWidth + kColumnGap;
-  const qreal hexLeft = timeLeft + timeWidth() + kColumnGap;
+  const qreal hexLeft = timeLeft + timeWidth_ + kColumnGap;
   // Label and time sit on the first line of the hex text.
   const qreal firstLine = QFontMetricsF(hexFont_).height();
   const qreal labelTop = top + (firstLine - lineHeight) / 2;
   return {box, QRectF(left, labelTop, kLabelColumnWidth, lineHeight),
-          QRectF(timeLeft, labelTop, timeWidth(), lineHeight),
+          QRectF(timeLeft, labelTop, timeWidth_, lineHeight),
           QRectF(hexLeft, top, row.right() - kPaddingX - hexLeft, hexHeight)};
 }
 
 QSize LogRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int rowWidth =
       view_->viewport()->width() > 0 ? view_->viewport()->width() : option.rect.width();
-  QTextLayout layout(index.data(Qt::DisplayRole).toString());
-  const int hexHeight = layoutHex(layout, hexWidthFor(rowWidth));
-  const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(timeFont_).height()));
-  const int content = std::max(hexHeight, lineHeight);
-  return {rowWidth, content + 2 * (kPaddingY + kRowGap)};
+  // Several times the log's length: the rows shown stay measured, and the memory stays small.
+  constexpr qsizetype kMaxMeasuredRows = 1000;
+  if (rowWidth != measuredWidth_ || rowHeights_.size() > kMaxMeasuredRows) {
+    rowHeights_.clear();
+    measuredWidth_ = rowWidth;
+  }
+  const QString hex = index.data(Qt::DisplayRole).toString();
+  auto height = rowHeights_.constFind(hex);
+  if (height == rowHeights_.constEnd()) {
+    QTextLayout layout(hex);
+    const int hexHeight = layoutHex(layout, hexWidthFor(rowWidth));
+    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(timeFont_).height()));
+    const int content = std::max(hexHeight, lineHeight);
+    height = rowHeights_.insert(hex, content + 2 * (kPaddingY + kRowGap));
+  }
+  return {rowWidth, *height};
 }
 
 void LogRowDelegate::drawTime(QPainter* painter, const QString& time, const QRectF& rect) const {

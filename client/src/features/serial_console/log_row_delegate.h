@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -43,7 +44,7 @@ class LogRowDelegate : public QStyledItemDelegate {
   };
   Geometry geometryFor(const QRect& row, int hexHeight) const;
   int hexWidthFor(int rowWidth) const;
-  int timeWidth() const;
+  int measureTimeWidth() const;
   // Lays out the hex text for the given width; returns its height.
   int layoutHex(QTextLayout& layout, int width) const;
   void drawTime(QPainter* painter, const QString& time, const QRectF& rect) const;
@@ -52,6 +53,11 @@ class LogRowDelegate : public QStyledItemDelegate {
   QFont labelFont_;
   QFont timeFont_;
   QFont hexFont_;
+  int timeWidth_;
+  // Row heights by hex text, for the width they were measured at: the view asks for every row's
+  // height whenever a row comes or goes, which is hundreds of times a second while polling.
+  mutable int measuredWidth_ = -1;
+  mutable QHash<QString, int> rowHeights_;
 };
 
 }  // namespace vantrel::serial_console
