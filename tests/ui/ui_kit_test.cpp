@@ -31,6 +31,18 @@ TEST_F(UiKitTest, ChannelTileShowsTwoOrThreeLinesAndDescribesItselfInItsTooltip)
   EXPECT_EQ(valued.toolTip(), QStringLiteral("CH8 Value 128"));
 }
 
+TEST_F(UiKitTest, ChannelTileDescriptionFollowsItsLabelAndValue) {
+  SensorChannelTile tile(2, false, QStringLiteral("Off"), QStringLiteral("12"));
+  tile.setValue(QStringLiteral("13"));
+  EXPECT_EQ(tile.toolTip(), QStringLiteral("CH2 Off 13"));
+  tile.setLabel(QStringLiteral("On"));
+  EXPECT_EQ(tile.toolTip(), QStringLiteral("CH2 On 13"));
+  tile.setValue(std::nullopt);
+  EXPECT_EQ(tile.lines(), (QStringList{"CH2", "On"}));
+  EXPECT_EQ(tile.toolTip(), QStringLiteral("CH2 On"));
+  EXPECT_EQ(tile.accessibleName(), tile.toolTip());
+}
+
 TEST_F(UiKitTest, ActiveChannelTileTakesThePrimaryColours) {
   const theme::ColorScheme& c = theme::colors();
   SensorChannelTile tile(1, false, QStringLiteral("Off"));

@@ -26,6 +26,7 @@ IntervalDropDown::IntervalDropDown(QWidget* parent) : QComboBox(parent) {
 }
 
 void IntervalDropDown::setLabel(const QString& label) {
+  if (label == label_) return;
   label_ = label;
   setAccessibleName(label);
   setToolTip(label);

@@ -15,6 +15,8 @@ bool SerialLogModel::update(const std::vector<SerialLogEntry>& entries, std::uin
     beginRemoveRows({}, 0, static_cast<int>(delta.removeFront) - 1);
     entries_.erase(entries_.begin(),
                    entries_.begin() + static_cast<std::ptrdiff_t>(delta.removeFront));
+    shownHex_.erase(shownHex_.begin(),
+                    shownHex_.begin() + static_cast<std::ptrdiff_t>(delta.removeFront));
     endRemoveRows();
   }
   if (delta.append > 0) {
@@ -22,6 +24,9 @@ bool SerialLogModel::update(const std::vector<SerialLogEntry>& entries, std::uin
     beginInsertRows({}, first, first + static_cast<int>(delta.append) - 1);
     entries_.insert(entries_.end(), entries.end() - static_cast<std::ptrdiff_t>(delta.append),
                     entries.end());
+    for (auto added = entries_.end() - static_cast<std::ptrdiff_t>(delta.append);
+         added != entries_.end(); ++added)
+      shownHex_.push_back(toQString(added->hex).toUpper());
     endInsertRows();
   }
   return true;
@@ -37,7 +42,7 @@ QVariant SerialLogModel::data(const QModelIndex& index, int role) const {
   const bool tx = row.direction == SerialLogDirection::tx;
   switch (role) {
     case Qt::DisplayRole:
-      return toQString(row.hex).toUpper();
+      return shownHex_[static_cast<std::size_t>(index.row())];
     case directionRole:
       return static_cast<int>(row.direction);
     case timeRole:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,9 @@ class SerialLogModel : public QAbstractListModel {
 
  private:
   std::vector<SerialLogEntry> entries_;
+  // Each row's hex text as shown, made once when the row comes: the view asks for it on every
+  // layout of the list.
+  std::vector<QString> shownHex_;
   std::uint64_t loggedCount_ = 0;
 };
 

@@ -61,11 +61,14 @@ PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* a
 }
 
 void PageHeader::setTitle(const QString& title) {
+  // Pages set their texts on every redraw; only a new text needs a new arrangement.
+  if (title == title_->text()) return;
   title_->setText(title);
   arrange();
 }
 
 void PageHeader::setSubtitle(const QString& subtitle) {
+  if (subtitle == subtitle_->text()) return;
   subtitle_->setText(subtitle);
   subtitle_->setVisible(!subtitle.isEmpty());
   arrange();

@@ -80,6 +80,8 @@ QVector<QColor> SensorChannelTile::colors() const {
 void SensorChannelTile::updateDescription() {
   QString text = QStringLiteral("CH%1 %2").arg(channel_).arg(label_->text());
   if (!value_->isHidden()) text += QLatin1Char(' ') + value_->text();
+  // Redraws set the same texts again and again.
+  if (text == toolTip()) return;
   setToolTip(text);
   setAccessibleName(text);
 }
