@@ -13,6 +13,7 @@
 #include "features/device_session/device_info.h"
 #include "features/firmware/iap_frame.h"
 #include "features/firmware/iap_reply_scanner.h"
+#include "features/serial_connection/libserialport_counts.h"
 #include "features/serial_protocol/standard_frame.h"
 #include "simulator/opening_block.h"
 #include "simulator/seeded_random.h"
@@ -71,10 +72,10 @@ class BoardSimProgramTest : public ::testing::Test {
 
   // Writes `request` and reads `answerLength` bytes (less when the board stays silent for 2 s).
   Bytes exchange(const Bytes& request, std::size_t answerLength) {
-    EXPECT_EQ(sp_blocking_write(serial_, request.data(), request.size(), 1000),
+    EXPECT_EQ(vantrel_sp_blocking_write(serial_, request.data(), request.size(), 1000),
               static_cast<int>(request.size()));
     Bytes answer(answerLength);
-    const int read = sp_blocking_read(serial_, answer.data(), answer.size(), 2000);
+    const int read = vantrel_sp_blocking_read(serial_, answer.data(), answer.size(), 2000);
     answer.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
     return answer;
   }
@@ -138,7 +139,7 @@ TEST_F(BoardSimProgramTest, PullingTheCableLooksLikeAnUnpluggedAdapter) {
   ASSERT_EQ(waitpid(child_, &status, 0), child_);
   child_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_LT(sp_input_waiting(serial_), 0);
+  EXPECT_LT(vantrel_sp_input_waiting(serial_), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "features/serial_connection/libserialport_counts.h"
 #include "features/serial_connection/libserialport_error.h"
 #include "features/serial_connection/windows_port_description.h"
 #include "shared/errors.h"
@@ -110,7 +111,7 @@ void NativeSerialPortHandle::write(ByteView bytes) {
   if (!opened_) throw StateError("串口未连接");
   // Nothing to write: the library would refuse the empty (null) buffer as an argument error.
   if (bytes.empty()) return;
-  const int written = sp_nonblocking_write(port_, bytes.data(), bytes.size());
+  const int written = vantrel_sp_nonblocking_write(port_, bytes.data(), bytes.size());
   if (written < 0) throwIfOsFailure(written);
   if (written != static_cast<int>(bytes.size())) throw StateError("串口写入不完整");
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "features/serial_connection/libserialport_counts.h"
 #include "features/serial_connection/libserialport_error.h"
 #include "shared/async/completer.h"
 
@@ -82,14 +83,14 @@ void SerialPortReader::run(sp_port* port, Scheduler& scheduler, std::shared_ptr<
         break;
       }
       if (shared->stopRequested.load()) break;
-      const int waiting = sp_input_waiting(port);
+      const int waiting = vantrel_sp_input_waiting(port);
       if (waiting < 0) {
         fail(std::make_exception_ptr(lastLibserialportError()));
         break;
       }
       if (waiting == 0) continue;
       Bytes chunk(static_cast<std::size_t>(waiting));
-      const int read = sp_nonblocking_read(port, chunk.data(), chunk.size());
+      const int read = vantrel_sp_nonblocking_read(port, chunk.data(), chunk.size());
       if (read < 0) {
         fail(std::make_exception_ptr(lastLibserialportError()));
         break;
