@@ -100,7 +100,9 @@ TEST_F(SimulationViewport3dTest, DraggingTurnsTheCameraAndTheButtonsSetFixedView
 
 TEST_F(SimulationViewport3dTest, ASecondFingerDoesNotDisturbTheDrag) {
   make(straight);
-  QPointingDevice* screen = QTest::createTouchDevice();
+  // The test owns the device; deleting it takes it off the application's list of devices.
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* screen = device.get();
   QTest::touchEvent(view.get(), screen).press(1, {100, 100});
   QTest::touchEvent(view.get(), screen).stationary(1).press(2, {300, 300});
   QTest::touchEvent(view.get(), screen).stationary(1).move(2, {400, 400});
