@@ -15,19 +15,12 @@
 #include "simulator/firmware_package_writer.h"
 #include "simulator/seeded_random.h"
 #include "simulator/simulated_serial_transport_factory.h"
+#include "support/one_file_picker.h"
 
 namespace vantrel::sim {
 namespace {
 
-// Hands out one file, as a user who always picks the same package would.
-class OneFilePicker final : public FirmwareFilePicker {
- public:
-  explicit OneFilePicker(FirmwareFileSelection file) : file_(std::move(file)) {}
-  Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override { co_return file_; }
-
- private:
-  FirmwareFileSelection file_;
-};
+using vantrel::testing::OneFilePicker;
 
 const std::string kDocument = R"({"schemaVersion": 2, "productId": "0x01", "new": "0x22",
     "compatibility": {"straight": {"0x12": ["0x21", "0x22"]}, "bow": {}}})";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -64,6 +65,8 @@ class DeviceSessionController : public ChangeNotifier,
   const std::optional<std::string>& errorMessage() const { return errorMessage_; }
   const std::optional<UserMessage>& errorUserMessage() const { return errorUserMessage_; }
   std::optional<DeviceSystemAction> pendingSystemAction() const { return pendingSystemAction_; }
+  // A request of the engine waits for its answer.
+  bool hasPendingRequest() const { return pending_.has_value(); }
 
   // --- Requests, identity, system actions ---------------------------------------------------
   // Sends `command` and waits for the frame `expectedCommand`: 800 ms per attempt, `retries`
@@ -100,6 +103,7 @@ class DeviceSessionController : public ChangeNotifier,
 
   SensorSampleListenerId addSensorSampleListener(SensorSampleListener listener);
   void removeSensorSampleListener(SensorSampleListenerId id);
+  std::size_t sensorSampleListenerCount() const { return sensorSampleListeners_.size(); }
 
   // --- Calibration ---------------------------------------------------------------------------
   const std::optional<CalibrationData>& calibrationData() const { return calibrationData_; }

@@ -67,6 +67,8 @@ class SerialConnectionController : public ChangeNotifier,
   BytesListenerId addBytesListener(BytesListener listener);
   // Nothing when the id is not registered.
   void removeBytesListener(BytesListenerId id);
+  // Registrations still in place: what a finished operation left behind shows here.
+  std::size_t bytesListenerCount() const { return bytesListeners_.size(); }
 
   void clearLogs();
   // Drops the link without waiting for it to close; nothing is notified afterwards.
