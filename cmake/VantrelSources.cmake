@@ -17,10 +17,11 @@ function(vantrel_add_subfolder_if_present dir)
 endfunction()
 
 # One test executable per layer: every *_test.cpp under DIR, discovered by CTest before each run.
-# Usage: vantrel_add_test_suite(name dir [LAUNCHER program] libraries...); a launcher runs the
-# tests (and their discovery) through a wrapper program.
+# Usage: vantrel_add_test_suite(name dir [LAUNCHER program] [ENVIRONMENT VAR=value] libraries...);
+# a launcher runs the tests (and their discovery) through a wrapper program, and the variable is
+# set for each of the suite's tests.
 function(vantrel_add_test_suite name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 suite "" "LAUNCHER" "")
+  cmake_parse_arguments(PARSE_ARGV 2 suite "" "LAUNCHER;ENVIRONMENT" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
   if(NOT sources)
     return()
@@ -34,5 +35,9 @@ function(vantrel_add_test_suite name dir)
   endif()
   # A test that hangs fails on its own instead of holding up the whole run; the slowest (the web
   # view's) take well under a minute.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name} TIMEOUT 300)
+  set(properties LABELS ${name} TIMEOUT 300)
+  if(suite_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${suite_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

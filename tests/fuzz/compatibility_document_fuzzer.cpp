@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "features/firmware/firmware_compatibility_service.h"
 #include "shared/errors.h"
@@ -46,6 +47,12 @@ bool lists(const Json& document, const char* table, int hardwareVersion, int sof
   return std::find(entry->begin(), entry->end(), wanted) != entry->end();
 }
 
+// A fetch that answers with `body` at once. Made here rather than inside the entry point: gcc 12
+// gives a coroutine lambda in an extern "C" function clashing symbol names.
+FirmwareCompatibilityService::Fetch answering(std::string body) {
+  return [body = std::move(body)](std::string) -> Task<std::string> { co_return body; };
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int currentVersion = data[2];
   const std::string body(reinterpret_cast<const char*>(data + 3), size - 3);
 
-  FirmwareCompatibilityService service([body](std::string) -> Task<std::string> { co_return body; },
-                                       "https://maker.example/compatibility.json",
+  FirmwareCompatibilityService service(answering(body), "https://maker.example/compatibility.json",
                                        [] { return std::int64_t{1}; });
   const Json document = Json::parse(body, nullptr, /*allow_exceptions=*/false);
 
