@@ -148,6 +148,9 @@ TEST_F(CalibrationPageTest, StraightBoardRunsFiveStepsAndSavesWithAReadBack) {
   ASSERT_EQ(currentStep(), 1);
   EXPECT_TRUE(stepper()->stepRow(0)->isCompleted());
   EXPECT_EQ(mainLabel(), text(stepKey("white.start")));
+  // The open step's title is the bold one.
+  EXPECT_EQ(stepper()->stepRow(1)->title()->font().weight(), QFont::DemiBold);
+  EXPECT_EQ(stepper()->stepRow(0)->title()->font().weight(), QFont::Normal);
 
   std::size_t mark = logMark();
   mainButton()->click();
@@ -238,6 +241,11 @@ TEST_F(CalibrationPageTest, SwitchingToCurvedResetsTheCapturesAndShowsSixSteps) 
   EXPECT_EQ(currentStep(), 0);
   EXPECT_TRUE(
       openAction()->boardTypeSelector()->segment(CalibrationBoardType::curved)->isChecked());
+  // The check mark moved with the choice.
+  EXPECT_FALSE(
+      openAction()->boardTypeSelector()->segment(CalibrationBoardType::curved)->icon().isNull());
+  EXPECT_TRUE(
+      openAction()->boardTypeSelector()->segment(CalibrationBoardType::straight)->icon().isNull());
   EXPECT_EQ(stepper()->stepRow(2)->title()->text(), text(stepKey("blackFirstHalf.title")));
   EXPECT_EQ(stepper()->stepRow(3)->action()->imageFrame()->assetPath(),
             "assets/calibration_step_image/calibration-pic-2-3-2.png");

@@ -81,6 +81,8 @@ QPushButton* BoardTypeSelector::segment(CalibrationBoardType type) const {
 }
 
 void BoardTypeSelector::setBoardType(CalibrationBoardType type) {
+  // The page sets the type on every redraw; the check mark is drawn again only when it moves.
+  if (markedType_ == type && segment(type)->isChecked()) return;
   segment(type)->setChecked(true);
   retranslate();
 }
@@ -94,6 +96,7 @@ void BoardTypeSelector::retranslate() {
         uiTr(type == CalibrationBoardType::straight ? "calibration.wizard.boardType.straight"
                                                     : "calibration.wizard.boardType.curved");
     button->setText(name);
+    if (button->isChecked()) markedType_ = type;
     button->setIcon(button->isChecked()
                         ? renderIcon(AppIcon::check, theme::colors().onSecondaryContainer, 18)
                         : QIcon());

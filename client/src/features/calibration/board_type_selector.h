@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 #include "features/calibration/calibration_wizard_steps.h"
 
@@ -30,6 +31,8 @@ class BoardTypeSelector : public QWidget {
   QLabel* label_;
   QPushButton* straight_;
   QPushButton* curved_;
+  // The type whose segment carries the check mark now.
+  std::optional<CalibrationBoardType> markedType_;
 };
 
 }  // namespace vantrel

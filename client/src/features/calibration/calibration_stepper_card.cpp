@@ -32,16 +32,22 @@ CalibrationStepRow::CalibrationStepRow(int index, bool last, QWidget* parent)
 
 void CalibrationStepRow::setView(const CalibrationStepView& view, bool open,
                                  CalibrationBoardType boardType) {
+  // Restyling re-applies the style sheet; the page redraws on every sample, the style rarely
+  // changes.
+  const bool restyle = !styled_ || open != open_ || view.active != active_;
   open_ = open;
   completed_ = view.completed;
   active_ = view.active;
-  // Re-polish for the colour of the role first: polishing also resets the font.
-  title_->setProperty("role", active_ ? QVariant() : QVariant(QStringLiteral("description")));
-  title_->style()->unpolish(title_);
-  title_->style()->polish(title_);
-  QFont font = theme::font(theme::TextRole::body);
-  font.setWeight(open ? QFont::DemiBold : QFont::Normal);
-  title_->setFont(font);
+  if (restyle) {
+    styled_ = true;
+    // Re-polish for the colour of the role first: polishing also resets the font.
+    title_->setProperty("role", active_ ? QVariant() : QVariant(QStringLiteral("description")));
+    title_->style()->unpolish(title_);
+    title_->style()->polish(title_);
+    QFont font = theme::font(theme::TextRole::body);
+    font.setWeight(open ? QFont::DemiBold : QFont::Normal);
+    title_->setFont(font);
+  }
   title_->setText(uiTr(view.titleKey));
   // Closed bodies stay current too, so opening one never shows stale controls.
   action_->setView(view, boardType);

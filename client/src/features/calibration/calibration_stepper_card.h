@@ -39,6 +39,8 @@ class CalibrationStepRow : public QWidget {
   bool open_ = false;
   bool completed_ = false;
   bool active_ = false;
+  // Whether the title has been styled for open_ and active_ yet.
+  bool styled_ = false;
   QLabel* title_;
   StepAction* action_;
 };
