@@ -12,7 +12,6 @@ namespace {
 class LogRowDelegateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::uiApplication();
     view.setModel(&model);
     view.setItemDelegate(delegate);
     view.resize(900, 400);
@@ -24,6 +23,8 @@ class LogRowDelegateTest : public ::testing::Test {
     return delegate->sizeHint(QStyleOptionViewItem(), model.index(0)).height();
   }
 
+  // The application comes first: the view below needs it, even when this test runs alone.
+  QApplication& application = testing::uiApplication();
   QListView view;
   QStringListModel model;
   LogRowDelegate* delegate = new LogRowDelegate(&view);
