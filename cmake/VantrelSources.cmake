@@ -33,6 +33,12 @@ function(vantrel_add_test_suite name dir)
   if(suite_LAUNCHER)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${suite_LAUNCHER}")
   endif()
+  if(CMAKE_CROSSCOMPILING)
+    # Under an emulator (wine) each start is expensive: one test runs the whole program.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${name} TIMEOUT 600)
+    return()
+  endif()
   # A test that hangs fails on its own instead of holding up the whole run; the slowest (the web
   # view's) take well under a minute.
   set(properties LABELS ${name} TIMEOUT 300)

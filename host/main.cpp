@@ -1,33 +1,45 @@
 // The host: owns the process and the one top-level window, starts the application library with
 // the program's arguments (UTF-8) and runs the event loop until the window closes.
 // "--quit-after-first-frame" reports the first drawn frame and the memory then, and quits (for
-// the start-up benchmark).
+// the start-up benchmark). The Windows program has its own entry (windows/windows_main.cpp).
 
-#include <QApplication>
 #include <QMainWindow>
+#include <QWindow>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/start_up.h"
+#include "application_start.h"
+#include "core/host_arguments.h"
+#include "core/host_exit.h"
+#include "core/window_placement.h"
 #include "first_frame_report.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  const QStringList all = QApplication::arguments();
-  std::vector<std::string> arguments;
-  for (qsizetype i = 1; i < all.size(); ++i)
-    arguments.push_back(all[i].toStdString());
+  using namespace vantrel::host;
+  // Taken before the toolkit starts, which sees none of them.
+  const std::vector<std::string> arguments = applicationArguments(argc, argv);
+  const std::unique_ptr<QApplication> application = createApplication(argv[0]);
 
   QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Vantrel"));
-  window.setGeometry(10, 10, 1280, 720);
-  std::unique_ptr<vantrel::RunningApplication> running = vantrel::startApplication(arguments);
+  window.setWindowTitle(QString::fromUtf8(kWindowTitle));
+  window.winId();
+  if (!window.windowHandle() || !window.windowHandle()->handle()) return kExitNotStarted;
+  // The rectangle is the outer window's; the frame is known here where the system draws it, and
+  // only once the window is mapped where the window manager does.
+  const QRect outer(kInitialWindowRect.x, kInitialWindowRect.y, kInitialWindowRect.width,
+                    kInitialWindowRect.height);
+  window.setGeometry(outer.marginsRemoved(window.windowHandle()->frameMargins()));
+
+  std::unique_ptr<vantrel::RunningApplication> running = startApplicationOrReport(arguments);
+  if (!running) return kExitNotStarted;
   window.setCentralWidget(running->view());
   if (std::find(arguments.begin(), arguments.end(), "--quit-after-first-frame") != arguments.end())
     new vantrel::FirstFrameReport(window);
+  prepareFirstFrame(window);
   window.show();
-  application.exec();
+  QApplication::exec();
   running.reset();
-  return 0;
+  return kExitAfterLoop;
 }
