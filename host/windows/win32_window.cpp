@@ -12,11 +12,10 @@ constexpr const wchar_t* kWindowClassName = L"VantrelHostWindow";
 std::size_t liveWindows = 0;
 bool windowClassRegistered = false;
 
+// Once the last window object is gone (and with it its window, which the class must outlive).
 void releaseClassWhenUnused() {
-  if (liveWindows == 0 && windowClassRegistered) {
-    UnregisterClassW(kWindowClassName, GetModuleHandleW(nullptr));
-    windowClassRegistered = false;
-  }
+  if (liveWindows == 0 && windowClassRegistered)
+    windowClassRegistered = !UnregisterClassW(kWindowClassName, GetModuleHandleW(nullptr));
 }
 
 }  // namespace
@@ -104,7 +103,6 @@ LRESULT Win32Window::messageHandler(HWND window, UINT message, WPARAM wparam,
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       window_ = nullptr;
       onDestroy();
-      releaseClassWhenUnused();
       if (quitOnClose_) PostQuitMessage(0);
       return 0;
     case WM_DPICHANGED: {

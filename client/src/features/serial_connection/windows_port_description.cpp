@@ -23,7 +23,8 @@ const char* describePort(sp_port* port) {
   if (!library) library = LoadLibraryW(L"serialport.dll");
   if (!library) return nullptr;
   using Describe = char* (*)(const sp_port*);
-  auto describe = reinterpret_cast<Describe>(GetProcAddress(library, "sp_get_port_description"));
+  auto describe = reinterpret_cast<Describe>(
+      reinterpret_cast<void*>(GetProcAddress(library, "sp_get_port_description")));
   return describe ? describe(port) : nullptr;
 }
 

@@ -1,0 +1,160 @@
+// The serial link end to end on Windows: libserialport's Windows backend, the product's
+// transport, serial controller, session and upgrade controller on the plain event loop, against
+// the simulated board program. scripts/test windows serves the board on a pseudo-terminal that
+// the system sees as the COM port named by VANTREL_TEST_COM_PORT; without it these tests skip.
+//
+// Disabled for now: under wine 8 the port lists, opens, configures and writes, but every read of
+// libserialport 0.1.1 on it ends in ERROR_OPERATION_ABORTED ("I/O operation aborted"), with or
+// without an event wait, blocking or not, so no answer of the board ever arrives. Run them with
+// --gtest_also_run_disabled_tests where reads work (a real Windows machine with the board, or a
+// wine that keeps the read).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "features/device_session/device_session_controller.h"
+#include "features/firmware/firmware_package.h"
+#include "features/firmware/firmware_upgrade_controller.h"
+#include "features/serial_connection/serial_connection_controller.h"
+#include "features/serial_connection/windows_serial_transport_factory.h"
+#include "integration/pick_port_by_name.h"
+#include "shared/async/event_loop_scheduler.h"
+#include "shared/async/timeouts.h"
+#include "simulator/opening_block.h"
+#include "simulator/seeded_random.h"
+
+namespace vantrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The upgrade may only go to a version the maker lists for this board.
+const std::string kDocument = R"({"schemaVersion": 2, "productId": "0x01", "new": "0x22",
+    "compatibility": {"straight": {"0x12": ["0x21", "0x22"]}, "bow": {}}})";
+
+class PackagePicker final : public FirmwareFilePicker {
+ public:
+  explicit PackagePicker(Bytes package) : package_(std::move(package)) {}
+  Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override {
+    co_return FirmwareFileSelection{"app-2.2.bin", package_};
+  }
+
+ private:
+  Bytes package_;
+};
+
+// True once `done` holds; false when `limit` passed first.
+Task<bool> eventually(Scheduler& scheduler, std::function<bool()> done, Duration limit = 10s) {
+  const TimePoint end = scheduler.now() + limit;
+  while (!done()) {
+    if (scheduler.now() > end) co_return false;
+    co_await delay(scheduler, 5ms);
+  }
+  co_return true;
+}
+
+class SerialLinkOnWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* port = std::getenv("VANTREL_TEST_COM_PORT");
+    if (!port || !*port) GTEST_SKIP() << "VANTREL_TEST_COM_PORT names no port with a board";
+    portName = port;
+    auto factory = createSerialTransportFactory(
+        scheduler, [name = portName](SerialPortListing list) { return pickPort(name, list); });
+    serial = std::make_shared<SerialConnectionController>(factory, scheduler,
+                                                          [] { return WallClockTime{}; });
+    session = std::make_shared<DeviceSessionController>(
+        serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
+    session->addSensorSampleListener(
+        [this](const DeviceSensorSample&, std::int64_t) { ++samples; });
+  }
+
+  void TearDown() override {
+    if (!session) return;
+    if (upgrade) upgrade->dispose();
+    session->dispose();
+    scheduler.runUntilDone(serial->disconnect());
+    serial->dispose();
+  }
+
+  void connectAndIdentify() {
+    scheduler.runUntilDone(serial->connect());
+    ASSERT_EQ(serial->state(), SerialConnectionState::connected)
+        << serial->errorMessage().value_or("");
+    ASSERT_TRUE(scheduler.runUntilDone(
+        eventually(scheduler, [this] { return session->deviceInfoReady(); })));
+  }
+
+  EventLoopScheduler scheduler;
+  std::string portName;
+  std::shared_ptr<SerialConnectionController> serial;
+  std::shared_ptr<DeviceSessionController> session;
+  std::shared_ptr<FirmwareUpgradeController> upgrade;
+  int samples = 0;
+};
+
+TEST_F(SerialLinkOnWindowsTest, DISABLED_TheComPortIsListedAndTheBoardIdentifiesItself) {
+  connectAndIdentify();
+  ASSERT_TRUE(session->deviceInfo());
+  EXPECT_EQ(session->deviceInfo()->hardwareVersion(), "1.2");
+  EXPECT_EQ(session->deviceInfo()->boardType(), DeviceBoardType::straight);
+  EXPECT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::normal);
+  EXPECT_EQ(session->notice(), DeviceNotice::deviceInfoLoaded);
+  EXPECT_FALSE(session->errorMessage());
+  // The handshake's ping went out and the identity query followed it.
+  ASSERT_GE(serial->logs().size(), 2u);
+  EXPECT_EQ(serial->logs().front().hex, "CC");
+}
+
+TEST_F(SerialLinkOnWindowsTest, DISABLED_PollingDecodesTheBoardsSamplesAtTheChosenInterval) {
+  connectAndIdentify();
+  session->setSensorPollInterval(20);
+  session->startSensorPolling();
+  ASSERT_TRUE(scheduler.runUntilDone(eventually(scheduler, [this] { return samples >= 50; })));
+  EXPECT_TRUE(session->isPolling());
+  EXPECT_FALSE(session->errorMessage());
+  EXPECT_GE(session->offsetHistory().size(), 50u);
+}
+
+TEST_F(SerialLinkOnWindowsTest, DISABLED_CalibrationValuesAreRead) {
+  connectAndIdentify();
+  scheduler.runUntilDone(session->queryCalibrationData());
+  ASSERT_TRUE(session->calibrationData());
+  EXPECT_FALSE(session->calibrationErrorMessage());
+}
+
+TEST_F(SerialLinkOnWindowsTest,
+       DISABLED_A4KibFirmwareUpgradeGoesThroughTheBootloaderAndRunsTheNewVersion) {
+  const Bytes image = sim::randomBytes(4096, 17);
+  FirmwareUpgradeController::Platform platform;
+  platform.filePicker = std::make_shared<PackagePicker>(
+      buildFirmwarePackageFile(0x22, sim::OpeningBlock::describe(0x22, image).encode(), image));
+  platform.fetch = [](std::string) -> Task<std::string> { co_return kDocument; };
+  platform.compatibilityDocumentUrl = "https://maker.example/firmware-compatibility.json";
+  platform.wallClock = [] { return std::int64_t{1700000000000}; };
+  upgrade = FirmwareUpgradeController::forDevice(serial, session, scheduler, platform);
+  connectAndIdentify();
+
+  scheduler.runUntilDone(upgrade->enterBootloaderMode());
+  ASSERT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::bootloader)
+      << upgrade->errorMessage().value_or("");
+  scheduler.runUntilDone(upgrade->selectFirmware());
+  ASSERT_EQ(upgrade->status(), FirmwareUpgradeStatus::ready);
+  scheduler.runUntilDone(upgrade->startUpgrade());
+  ASSERT_EQ(upgrade->status(), FirmwareUpgradeStatus::success)
+      << upgrade->errorMessage().value_or("");
+  EXPECT_EQ(upgrade->progress(),
+            IapUpgradeProgress(IapUpgradeStage::complete, 100, 4096, 4096, 64, 64));
+  EXPECT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::normal);
+  EXPECT_EQ(session->deviceInfo()->softwareVersionRaw(), 0x22);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
