@@ -357,6 +357,19 @@ TEST_F(DeviceSessionRequestTest, QueryAfterRestartForgetsHalfReceivedFrames) {
   EXPECT_TRUE(session->deviceInfoReady());
 }
 
+TEST_F(DeviceSessionRequestTest, QueryAfterRestartWaitsOutABootSilence) {
+  connectIdentified();
+  restartWithBootSilence(3000ms);
+  backAt = scheduler.now() + 3000ms;  // restarted by other means, say into the bootloader
+  auto query = session->queryDeviceInfoAfterRestart();
+  query.start();
+  scheduler.advanceBy(3200ms);
+
+  EXPECT_EQ(failureOf(query), "");
+  EXPECT_EQ(framesWritten().size(), 1u + 5u);
+  EXPECT_FALSE(session->errorMessage());
+}
+
 TEST_F(DeviceSessionRequestTest, SystemActionDialogOpensClosesAndConfirms) {
   connectIdentified();
   const std::size_t before = notificationCount();

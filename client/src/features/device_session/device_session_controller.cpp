@@ -270,9 +270,12 @@ Task<void> DeviceSessionController::runAutoDeviceInfoQuery(Self /*keepAlive*/, s
     }
     std::optional<ParsedSerialFrame> answer;
     std::exception_ptr failure;
+    // Built before the co_await: g++ 12 mis-compiles a braced temporary inside one.
+    Bytes noPayload;
     try {
       answer = co_await sendProtocolRequest(device_command::kDeviceInfoQuery,
-                                            device_command::kDeviceInfoAnswer, {}, true, 0);
+                                            device_command::kDeviceInfoAnswer, std::move(noPayload),
+                                            true, 0);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -312,16 +315,16 @@ void DeviceSessionController::resetDisconnected(DeviceNotice notice) {
 }
 
 Task<void> DeviceSessionController::queryDeviceInfo() {
-  return runDeviceInfoQuery(shared_from_this());
+  return runDeviceInfoQuery(shared_from_this(), kDefaultRetries + 1);
 }
 
 Task<void> DeviceSessionController::queryDeviceInfoAfterRestart() {
   auto self = shared_from_this();
   decoder_.reset();
-  return runDeviceInfoQuery(std::move(self));
+  return runDeviceInfoQuery(std::move(self), kRestartIdentityAttempts);
 }
 
-Task<void> DeviceSessionController::runDeviceInfoQuery(Self /*keepAlive*/) {
+Task<void> DeviceSessionController::runDeviceInfoQuery(Self /*keepAlive*/, int attempts) {
   if (!isConnected()) throw StateError(kSerialNotConnected);
   // Asked for by a page: the automatic query steps aside, and ends once this one has an answer.
   yieldAutoDeviceInfoQuery();
@@ -329,9 +332,11 @@ Task<void> DeviceSessionController::runDeviceInfoQuery(Self /*keepAlive*/) {
   safeNotifyListeners();
 
   std::optional<ParsedSerialFrame> answer;
+  Bytes noPayload;
   try {
     answer = co_await sendProtocolRequest(device_command::kDeviceInfoQuery,
-                                          device_command::kDeviceInfoAnswer);
+                                          device_command::kDeviceInfoAnswer, std::move(noPayload),
+                                          false, attempts - 1);
   } catch (...) {
     if (!disposed_) {
       isLoadingDeviceInfo_ = false;

@@ -76,7 +76,8 @@ class DeviceSessionController : public ChangeNotifier,
                                               Bytes payload = {}, bool autoDeviceInfo = false,
                                               std::optional<int> retries = std::nullopt);
   Task<void> queryDeviceInfo();
-  // For a board that has just restarted: forgets half-received frames first.
+  // For a board that has just restarted: forgets half-received frames first, and asks as long as
+  // the identity query after a confirmed restart does, so a boot silence is no failure.
   Task<void> queryDeviceInfoAfterRestart();
 
   void openSystemAction(DeviceSystemAction action);
@@ -185,7 +186,7 @@ class DeviceSessionController : public ChangeNotifier,
   // Fails the automatic query's waiting attempt; the query goes on once the engine is free.
   void yieldAutoDeviceInfoQuery();
   Task<void> runAutoDeviceInfoQuery(Self keepAlive, std::uint64_t run, int attempts);
-  Task<void> runDeviceInfoQuery(Self keepAlive);
+  Task<void> runDeviceInfoQuery(Self keepAlive, int attempts);
   void handleDeviceInfo(ByteView payload);
   Task<void> runConfirmSystemAction(Self keepAlive);
   Task<void> runSystemAction(Self keepAlive, DeviceSystemAction action);
