@@ -1,11 +1,11 @@
 #include "features/debug_dashboard/offset_line_chart.h"
 
-#include <QEasingCurve>
 #include <QLineSeries>
 #include <QValueAxis>
 
 #include "features/debug_dashboard/offset_chart_window.h"
 #include "shared/ui/theme.h"
+#include "shared/ui/value_transition.h"
 
 namespace vantrel {
 
@@ -21,6 +21,13 @@ void styleAxis(QValueAxis* axis) {
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
 }
+QList<QPointF> asPoints(const std::vector<double>& seconds, const std::vector<double>& offsets) {
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(seconds.size()));
+  for (std::size_t i = 0; i < seconds.size() && i < offsets.size(); ++i)
+    points.append(QPointF(seconds[i], offsets[i]));
+  return points;
+}
 }  // namespace
 
 OffsetLineChart::OffsetLineChart(QWidget* parent)
@@ -28,7 +35,9 @@ OffsetLineChart::OffsetLineChart(QWidget* parent)
     : QChartView(new QChart, parent),
       series_(new QLineSeries),
       timeAxis_(new QValueAxis),
-      offsetAxis_(new QValueAxis) {
+      offsetAxis_(new QValueAxis),
+      offsets_(new ValueTransition(
+          {}, kAnimationMs, [this] { draw(); }, this)) {
   const theme::ColorScheme& c = theme::colors();
   QChart* chart = this->chart();
   chart->legend()->hide();
@@ -38,9 +47,6 @@ OffsetLineChart::OffsetLineChart(QWidget* parent)
   chart->setPlotAreaBackgroundVisible(true);
   chart->setPlotAreaBackgroundBrush(Qt::NoBrush);
   chart->setPlotAreaBackgroundPen(QPen(c.outlineVariant, 1));
-  chart->setAnimationOptions(QChart::SeriesAnimations);
-  chart->setAnimationDuration(kAnimationMs);
-  chart->setAnimationEasingCurve(QEasingCurve::Linear);
 
   series_->setPen(QPen(c.primary, 2));
   series_->setPointsVisible(false);
@@ -71,13 +77,46 @@ OffsetLineChart::OffsetLineChart(QWidget* parent)
 }
 
 void OffsetLineChart::setHistory(std::span<const DeviceOffsetPoint> history) {
-  QList<QPointF> points;
-  for (const OffsetChartPoint& point : offsetChartPoints(history))
-    points.append(QPointF(point.x, point.y));
-  series_->replace(points);
+  const std::vector<OffsetChartPoint> places = offsetChartPoints(history);
+  const std::vector<double> drawn = offsets_->current();
+  std::vector<double> from;
+  std::vector<double> to;
+  std::vector<double> seconds;
+  std::vector<std::int64_t> times;
+  std::size_t known = 0;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const std::int64_t time = history[i].timeMs();
+    const double offset = places[i].y;
+    while (known < times_.size() && times_[known] < time)
+      ++known;
+    if (known < times_.size() && times_[known] == time) {
+      from.push_back(drawn[known++]);  // a point already drawn moves on from where it is
+    } else {
+      from.push_back(drawn.empty() ? offset : drawn.back());  // a new one from the newest drawn
+    }
+    to.push_back(offset);
+    seconds.push_back(places[i].x);
+    times.push_back(time);
+  }
+  times_ = std::move(times);
+  seconds_ = std::move(seconds);
+  if (to == offsets_->target()) {
+    draw();
+    return;
+  }
+  offsets_->start(std::move(from), std::move(to));
+  draw();
+}
+
+void OffsetLineChart::draw() {
+  series_->replace(asPoints(seconds_, offsets_->current()));
 }
 
 QList<QPointF> OffsetLineChart::points() const {
+  return asPoints(seconds_, offsets_->target());
+}
+
+QList<QPointF> OffsetLineChart::drawnPoints() const {
   return series_->points();
 }
 

@@ -1,12 +1,11 @@
 #include "features/sensor_display/sensor_bar_chart.h"
 
-#include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <algorithm>
 
 #include "shared/ui/theme.h"
+#include "shared/ui/value_transition.h"
 
 namespace vantrel {
 
@@ -31,27 +30,17 @@ QPainterPath barPath(const QRectF& bar) {
 }  // namespace
 
 SensorBarChart::SensorBarChart(QWidget* parent)
-    : QWidget(parent), animation_(new QVariantAnimation(this)) {
+    : QWidget(parent),
+      heights_(new ValueTransition(
+          std::vector<double>(kSensorChannelCount), kAnimationMs, [this] { update(); }, this)) {
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  animation_->setDuration(kAnimationMs);
-  animation_->setEasingCurve(QEasingCurve::Linear);
-  animation_->setStartValue(0.0);
-  animation_->setEndValue(1.0);
-  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& progress) {
-    const double t = progress.toDouble();
-    for (std::size_t channel = 0; channel < shown_.size(); ++channel)
-      shown_[channel] = from_[channel] + (target_[channel] - from_[channel]) * t;
-    update();
-  });
 }
 
 void SensorBarChart::setValues(const ChannelValues& values) {
   if (values == target_) return;
-  from_ = shown_;
   target_ = values;
-  animation_->stop();
-  animation_->start();
+  heights_->setTarget(std::vector<double>(values.begin(), values.end()));
 }
 
 QSize SensorBarChart::sizeHint() const {
@@ -107,8 +96,9 @@ void SensorBarChart::paintAxes(QPainter& painter, const QRectF& plot) const {
 
 void SensorBarChart::paintBars(QPainter& painter) const {
   const theme::ColorScheme& c = theme::colors();
+  const std::vector<double> heights = heights_->current();
   for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
-    const QRectF bar = barRect(channel, shown_[channel]);
+    const QRectF bar = barRect(channel, heights[static_cast<std::size_t>(channel)]);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.primary);
     if (bar.height() > 0) painter.drawPath(barPath(bar));

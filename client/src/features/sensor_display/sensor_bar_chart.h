@@ -4,13 +4,13 @@
 
 #include "features/device_session/sensor_channel_display.h"
 
-class QVariantAnimation;
-
 namespace vantrel {
 
+class ValueTransition;
+
 // The eight channel values as bars on a fixed 0..255 scale, one group per channel labelled CH1
-// to CH8, each bar carrying its value. A change of values slides the bars there linearly. The
-// page that shows it names it.
+// to CH8, each bar carrying its value. A change of values slides the bars there linearly from
+// where they stand. The page that shows it names it.
 class SensorBarChart : public QWidget {
   Q_OBJECT
 
@@ -44,9 +44,8 @@ class SensorBarChart : public QWidget {
   void paintBars(QPainter& painter) const;
 
   ChannelValues target_{};
-  std::array<double, kSensorChannelCount> from_{};
-  std::array<double, kSensorChannelCount> shown_{};
-  QVariantAnimation* animation_;
+  // The bar heights, on the way to the target.
+  ValueTransition* heights_;
 };
 
 }  // namespace vantrel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QVariantAnimation>
+#include <functional>
+#include <vector>
+
+namespace vantrel {
+
+// Moves a list of numbers linearly to new values over a fixed time and calls back on every step,
+// for drawings that follow data that keeps coming. A new target starts from what is drawn at that
+// very moment, worked out from the time since the last start rather than from the last step, so
+// targets that come faster than the move lasts never hold it back: the drawing converges on the
+// newest data at any rate.
+class ValueTransition : public QObject {
+  Q_OBJECT
+
+ public:
+  // Stands at `initial` until given a target.
+  ValueTransition(std::vector<double> initial, int durationMs, std::function<void()> onStep,
+                  QObject* parent);
+
+  // Starts moving from the values drawn now to `target` (of the same length); nothing when it is
+  // already the target.
+  void setTarget(std::vector<double> target);
+  // Starts moving from `from` to `target` (of the same length), now.
+  void start(std::vector<double> from, std::vector<double> target);
+
+  // The values to draw now.
+  std::vector<double> current() const;
+  const std::vector<double>& target() const { return target_; }
+
+ private:
+  double progress() const;
+
+  int durationMs_;
+  std::vector<double> from_;
+  std::vector<double> target_;
+  QElapsedTimer started_;
+  // Only paces the steps; where they are comes from the clock.
+  QVariantAnimation steps_;
+  std::function<void()> onStep_;
+};
+
+}  // namespace vantrel
