@@ -1,6 +1,7 @@
 #include "shared/ui/page_header.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -56,6 +57,8 @@ PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* a
   if (action_) {
     action_->setParent(this);
     row_->addWidget(action_, 0, Qt::AlignTop);
+    // A control of the action shown or hidden changes the room it wants.
+    action_->installEventFilter(this);
   }
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
@@ -81,6 +84,11 @@ bool PageHeader::actionWrapped() const {
 void PageHeader::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   arrange();
+}
+
+bool PageHeader::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == action_ && event->type() == QEvent::LayoutRequest) arrange();
+  return QWidget::eventFilter(watched, event);
 }
 
 void PageHeader::arrange() {

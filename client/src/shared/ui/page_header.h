@@ -9,7 +9,8 @@ namespace vantrel {
 
 // The header of every page: title and optional subtitle in a column at most 620 pixels wide, the
 // optional action at the far end of the line, and a thin border below. When the line is too
-// narrow for both, the action drops below the title instead of squeezing it.
+// narrow for both, the action drops below the title instead of squeezing it; that is decided
+// again whenever the header's width, its texts or the action's wish for room change.
 class PageHeader : public QWidget {
   Q_OBJECT
 
@@ -31,6 +32,7 @@ class PageHeader : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void arrange();
