@@ -1,6 +1,8 @@
 #include "features/serial_console/log_panel.h"
 
+#include <QEvent>
 #include <QMetaObject>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -58,7 +60,25 @@ LogPanel::LogPanel(QWidget* parent)
   column->addWidget(empty_);
   column->addWidget(list_);
   list_->hide();
+  // Rows are laid out for the width they get; the newest stays in view until the user scrolls.
+  list_->installEventFilter(this);
+  list_->viewport()->installEventFilter(this);
+  connect(list_->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this] { followsNewest_ = false; });
   retranslate();
+}
+
+bool LogPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::Resize) {
+    const auto* resize = static_cast<QResizeEvent*>(event);
+    // The list lays its rows out again only when its height changes; wrapped rows need the
+    // new width too.
+    if (resize->size().width() != resize->oldSize().width()) list_->doItemsLayout();
+    if (followsNewest_) list_->scrollToBottom();
+  } else if (watched == list_ && event->type() == QEvent::Show && followsNewest_) {
+    list_->scrollToBottom();
+  }
+  return SectionCard::eventFilter(watched, event);
 }
 
 void LogPanel::retranslate() {
@@ -78,6 +98,7 @@ void LogPanel::setEntries(const std::vector<SerialLogEntry>& entries, std::uint6
 }
 
 void LogPanel::jumpToNewestAfterLayout() {
+  followsNewest_ = true;
   if (jumpQueued_) return;
   jumpQueued_ = true;
   // Queued behind the layout work the change posted, so the end is where the new rows put it.

@@ -14,8 +14,9 @@ class SerialLogModel;
 
 // The byte log card: a line saying there is no traffic yet, or the entries oldest first in a
 // scrolling list. When new entries arrive (or the panel is first shown with entries) the list
-// jumps to the newest one once it has been laid out; without new entries it stays where the user
-// scrolled it.
+// jumps to the newest one once it has been laid out, and keeps it in view while the list takes
+// its size; without new entries it stays where the user scrolled it. A new width lays the rows
+// out again, as their wrapped text needs.
 class LogPanel : public SectionCard {
   Q_OBJECT
 
@@ -37,6 +38,9 @@ class LogPanel : public SectionCard {
   QLabel* emptyLabel() const { return empty_; }
   SerialLogModel* model() const { return model_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void jumpToNewestAfterLayout();
 
@@ -45,6 +49,8 @@ class LogPanel : public SectionCard {
   QListView* list_;
   // One jump serves all the entries that arrived before it runs.
   bool jumpQueued_ = false;
+  // The newest entry is to stay in view: since the last jump, the user has not scrolled.
+  bool followsNewest_ = false;
 };
 
 }  // namespace vantrel::serial_console
