@@ -1,0 +1,184 @@
+// The realtime dashboard on the simulated board: polling at each fast interval, what the bars and
+// the offset line show while the samples stream in, stopping, and the header after a disconnect.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <deque>
+
+#include "e2e/drawn_picture.h"
+#include "e2e/running_program.h"
+#include "features/sensor_display/interval_drop_down.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/shell_destinations.h"
+#include "shared/ui/button_icon_label.h"
+#include "shared/ui/page_header.h"
+#include "shared/ui/status_pill.h"
+
+namespace vantrel::testing {
+namespace {
+
+// What a bar may differ from the values of the last moments: a pixel's rounding and its edge.
+constexpr double kBarTolerance = 4;
+// The moments a drawn bar may still be heading from: the animation's length and then some.
+constexpr qint64 kRecentMs = 600;
+
+class RealtimeDashboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.connectAndIdentify(kDemoPort, kFactoryVersion));
+    ASSERT_TRUE(program.openDestination(destination::kRealtime));
+    bars = program.waitForShown<SensorBarChart>(QStringLiteral("debug-dashboard-bar-chart"));
+    ASSERT_NE(bars, nullptr);
+  }
+
+  AppButton* button(const char* name) const {
+    return program.shown<AppButton>(QString::fromLatin1(name));
+  }
+
+  RunningProgram program{{"--demo"}};
+  SensorBarChart* bars = nullptr;
+};
+
+// The values the bars were given, with when; old ones drop out.
+struct TargetHistory {
+  struct Entry {
+    qint64 atMs;
+    ChannelValues values;
+  };
+  void record(qint64 nowMs, const ChannelValues& values) {
+    if (entries.empty() || entries.back().values != values) entries.push_back({nowMs, values});
+    while (entries.size() > 1 && entries[1].atMs < nowMs - kRecentMs)
+      entries.pop_front();
+  }
+  // Whether `drawn` lies within what `channel` showed in the last moments.
+  bool covers(int channel, double drawn) const {
+    double low = kChannelValueMax;
+    double high = 0;
+    for (const Entry& entry : entries) {
+      low = std::min<double>(low, entry.values[channel]);
+      high = std::max<double>(high, entry.values[channel]);
+    }
+    return drawn >= low - kBarTolerance && drawn <= high + kBarTolerance;
+  }
+  std::deque<Entry> entries;
+};
+
+TEST_F(RealtimeDashboard, AtEveryFastIntervalTheBarsAndTheOffsetLineKeepUpWithTheSamples) {
+  auto* interval = program.shown<IntervalDropDown>(QStringLiteral("debug-dashboard-interval"));
+  ASSERT_NE(interval, nullptr);
+  ASSERT_TRUE(program.click(button("debug-dashboard-start-button")));
+  auto* chart =
+      program.waitForShown<OffsetLineChart>(QStringLiteral("debug-dashboard-offset-chart"));
+  ASSERT_NE(chart, nullptr);
+
+  for (const int intervalMs : {10, 20, 50, 100}) {
+    SCOPED_TRACE(intervalMs);
+    ASSERT_TRUE(program.choose(interval, interval->findData(intervalMs)));
+    QElapsedTimer clock;
+    clock.start();
+    TargetHistory targets;
+    int changes = 0;
+    int checks = 0;
+    QString failure;
+    // Watches the picture until the bars have been given twenty new values, once the first
+    // animation has had its time.
+    waitUntil([&] {
+      const ChannelValues before =
+          targets.entries.empty() ? ChannelValues{} : targets.entries.back().values;
+      targets.record(clock.elapsed(), bars->values());
+      if (targets.entries.back().values != before) ++changes;
+      if (clock.elapsed() < kRecentMs) return false;
+      ++checks;
+      const QImage barImage = drawnImage(*bars);
+      for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
+        const double drawn = drawnBarValue(*bars, barImage, channel);
+        if (!targets.covers(channel, drawn)) {
+          failure = QStringLiteral("bar %1 drawn at %2, labelled %3")
+                        .arg(channel + 1)
+                        .arg(drawn)
+                        .arg(bars->values()[channel]);
+          return true;
+        }
+      }
+      const std::optional<DrawnSpan> line = drawnOffsetSpan(*chart, drawnImage(*chart));
+      const double oldest = chart->points().isEmpty() ? 0 : chart->points().front().x();
+      // The newest sample stands at the right edge and the line reaches back to the oldest.
+      if (!line || line->toSeconds < -0.1 || line->fromSeconds > oldest + 0.2) {
+        failure = line ? QStringLiteral("line drawn from %1 s to %2 s, history from %3 s")
+                             .arg(line->fromSeconds)
+                             .arg(line->toSeconds)
+                             .arg(oldest)
+                       : QStringLiteral("no line drawn");
+        return true;
+      }
+      return changes >= 20;
+    });
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_GE(changes, 20);
+    EXPECT_GT(checks, 0);
+  }
+
+  ASSERT_TRUE(program.click(button("debug-dashboard-stop-button")));
+  EXPECT_TRUE(waitUntil([&] { return button("debug-dashboard-start-button")->isEnabled(); }));
+  // Without new samples the bars settle exactly where their labels say.
+  EXPECT_TRUE(waitUntil([&] {
+    const QImage image = drawnImage(*bars);
+    for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
+      if (std::abs(drawnBarValue(*bars, image, channel) - bars->values()[channel]) > 2)
+        return false;
+    }
+    return true;
+  }));
+}
+
+TEST_F(RealtimeDashboard, DisconnectingWhilePollingRearrangesTheHeaderAroundTheWarning) {
+  // A window where the header's controls fit beside the title only while there is no warning.
+  program.window().resize(1100, 720);
+  ASSERT_TRUE(waitUntil([&] { return program.shell().currentPage()->width() < 1000; }));
+  ASSERT_TRUE(program.click(button("debug-dashboard-start-button")));
+  ASSERT_TRUE(waitUntil([&] { return bars->values() != ChannelValues{}; }));
+  ASSERT_TRUE(program.click(QStringLiteral("connect-button")));  // Disconnect
+
+  auto* header = program.shown<PageHeader>(QStringLiteral("page-header"));
+  ASSERT_NE(header, nullptr);
+  // Drawn whole: inside every parent up to the header, none of them cutting it off.
+  const auto shownWhole = [header](const QWidget* widget) {
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+      if (!up->rect().contains(QRect(widget->mapTo(up, QPoint()), widget->size()))) return false;
+      if (up == header) return true;
+    }
+    return false;
+  };
+  const auto within = [header](const QWidget* widget) {
+    return QRect(widget->mapTo(header, QPoint()), widget->size());
+  };
+  QString failure;
+  const bool arranged = waitUntil(
+      [&] {
+        const auto* warning =
+            program.shown<StatusPill>(QStringLiteral("debug-dashboard-connect-first"));
+        const auto* start = button("debug-dashboard-start-button");
+        QLabel* subtitle = header->subtitleLabel();
+        if (!warning || !start) {
+          failure = QStringLiteral("no warning or no start button");
+          return false;
+        }
+        if (!shownWhole(start) || within(warning).intersects(within(start))) {
+          failure = QStringLiteral("the start button is cut off or under the warning");
+          return false;
+        }
+        if (!shownWhole(subtitle) ||
+            subtitle->height() < subtitle->heightForWidth(subtitle->width())) {
+          failure = QStringLiteral("the subtitle is cut off");
+          return false;
+        }
+        return true;
+      },
+      3s);
+  EXPECT_TRUE(arranged) << failure.toStdString();
+}
+
+}  // namespace
+}  // namespace vantrel::testing
