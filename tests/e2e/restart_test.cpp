@@ -10,9 +10,7 @@
 namespace vantrel::testing {
 namespace {
 
-// Enabled once the session queries a restarted board again when it is back (today it stays on
-// "restart requested").
-TEST(Restart, DISABLED_TheRestartedBoardIsIdentifiedAgainWithoutAnyErrorShown) {
+TEST(Restart, TheRestartedBoardIsIdentifiedAgainWithoutAnyErrorShown) {
   RunningProgram program({"--demo"});
   ASSERT_TRUE(program.connectAndIdentify(kDemoPort, kFactoryVersion));
   const auto notice = [&] {
