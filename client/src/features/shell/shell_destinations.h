@@ -11,9 +11,7 @@ namespace vantrel {
 // One entry of the navigation rail, identified by its index in the destination table.
 struct ShellDestination {
   std::string_view labelKey;
-  // Shown while the entry is not selected (outlined) and while it is (filled).
-  StyledIcon icon;
-  StyledIcon selectedIcon;
+  AppIcon icon;
   bool allowedInBootloader;
 };
 

@@ -14,7 +14,6 @@
 #include "shared/change_notifier.h"
 
 class QBoxLayout;
-class QLabel;
 
 namespace vantrel {
 
@@ -64,7 +63,6 @@ class TopBar : public QWidget {
     std::optional<UserMessage> deviceErrorMessage;
     std::optional<std::string> linkError;
     std::optional<UserMessage> linkErrorMessage;
-    std::optional<UserMessage> linkErrorHint;
     SerialConnectionState state = SerialConnectionState::disconnected;
 
     friend bool operator==(const Shown&, const Shown&) = default;
@@ -88,7 +86,6 @@ class TopBar : public QWidget {
   StatusPill* noticePill_;
   StatusPill* deviceErrorPill_;
   StatusPill* linkErrorPill_;
-  QLabel* linkErrorHint_;
   QFrame* actions_;
   StatusPill* connectionPill_;
   AppButton* connectButton_;
