@@ -46,7 +46,7 @@ Task<void> BoardLink::connect() {
       co_return;
     case SerialConnectionState::failed:
       throw CliFailure(ExitCode::noConnection, serial_->errorMessage().value_or(""),
-                       serial_->errorUserMessage());
+                       serial_->errorUserMessage(), serial_->errorHint());
     default:
       throw CliFailure(ExitCode::noConnection,
                        access_.noPortReason().value_or("no serial port was chosen"));

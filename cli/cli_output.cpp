@@ -24,6 +24,9 @@ void CliOutput::failure(const CliFailure& failure) {
   } else {
     note("error: " + translated + " (" + failure.message() + ")");
   }
+  const std::optional<std::string> hint =
+      failure.hint() ? std::optional(text(failure.hint(), "")) : std::nullopt;
+  if (hint) note("hint: " + *hint);
   if (!json_) return;
   nlohmann::ordered_json error = {{"status", "error"},
                                   {"exitCode", toInt(failure.code())},
@@ -31,6 +34,7 @@ void CliOutput::failure(const CliFailure& failure) {
                                   {"messageKey", nullptr},
                                   {"text", translated}};
   if (failure.userMessage()) error["messageKey"] = failure.userMessage()->key;
+  if (hint) error["hint"] = *hint;
   document(error);
 }
 

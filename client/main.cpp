@@ -1,11 +1,12 @@
-// Start-up: creates the root with the machine's serial ports (and, in demo mode, the simulated
-// board), restores the UI language and hands the application's view to the host.
+// Start-up: creates the root with the machine's serial ports and, after them, the built-in
+// simulated board, so that a user without a board can try every page; restores the UI language
+// and hands the application's view to the host. "--demo" (kept for scripts and the README) gives
+// the same.
 
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
-#include <algorithm>
 #include <chrono>
 
 #include "app/demo_serial_transport_factory.h"
@@ -22,8 +23,7 @@ namespace {
 
 class Application final : public RunningApplication {
  public:
-  explicit Application(bool demo) {
-    if (demo) board_ = std::make_shared<sim::SimulatedBoard>(scheduler_, sim::BoardSettings{});
+  Application() {
     VantrelAppRootOptions options;
     options.createTransportFactory = [this](SerialPortPicker picker) {
       return makeTransportFactory(std::move(picker));
@@ -52,24 +52,23 @@ class Application final : public RunningApplication {
     const auto real = [this](SerialPortPicker p) -> std::shared_ptr<SerialTransportFactory> {
       return createSerialTransportFactory(scheduler_, std::move(p));
     };
-    if (!board_) return real(std::move(picker));
     return std::make_shared<DemoSerialTransportFactory>(scheduler_, board_, std::move(picker),
                                                         real);
   }
 
   QtScheduler scheduler_;
-  std::shared_ptr<sim::SimulatedBoard> board_;
+  std::shared_ptr<sim::SimulatedBoard> board_ =
+      std::make_shared<sim::SimulatedBoard>(scheduler_, sim::BoardSettings{});
   std::unique_ptr<VantrelAppRoot> root_;
 };
 
 }  // namespace
 
-std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>& arguments) {
+std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>&) {
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     theme::apply(*application);
   }
-  const bool demo = std::find(arguments.begin(), arguments.end(), "--demo") != arguments.end();
-  return std::make_unique<Application>(demo);
+  return std::make_unique<Application>();
 }
 
 }  // namespace vantrel

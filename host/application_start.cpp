@@ -36,7 +36,7 @@ std::unique_ptr<QApplication> createApplication(char* programPath) {
   auto application = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(previousHandler);
   // The desktop entry and the icon by which the window manager and the task bar know us.
-  QGuiApplication::setDesktopFileName(QStringLiteral("vantrel"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/logo.svg")));
   return application;
 }

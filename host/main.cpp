@@ -1,11 +1,13 @@
 // The host: owns the process and the one top-level window, starts the application library with
 // the program's arguments (UTF-8) and runs the event loop until the window closes.
 // "--quit-after-first-frame" reports the first drawn frame and the memory then, and quits (for
-// the start-up benchmark). The Windows program has its own entry (windows/windows_main.cpp).
+// the start-up benchmark); "--help" and "--version" answer before any window exists. The
+// Windows program has its own entry (windows/windows_main.cpp).
 
 #include <QMainWindow>
 #include <QWindow>
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,14 @@
 #include "core/host_exit.h"
 #include "core/window_placement.h"
 #include "first_frame_report.h"
+#include "host_options.h"
 
 int main(int argc, char* argv[]) {
   using namespace vantrel::host;
+  if (auto output = vantrel::hostEarlyOutput(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::cout << *output << std::flush;
+    return 0;
+  }
   // Taken before the toolkit starts, which sees none of them.
   const std::vector<std::string> arguments = applicationArguments(argc, argv);
   const std::unique_ptr<QApplication> application = createApplication(argv[0]);

@@ -23,6 +23,7 @@
 #include "app/start_up.h"
 #include "app/vantrel_app.h"
 #include "app/vantrel_app_root.h"
+#include "features/calibration/calibration_data_card.h"
 #include "features/calibration/calibration_page.h"
 #include "features/calibration/calibration_stepper_card.h"
 #include "features/calibration/step_action.h"
@@ -264,6 +265,21 @@ class Session {
     }
     showOpenStep(page);
     shoot("3b3-calibration-complete");
+    shootStoredValues(page);
+  }
+
+  // The stored values read back, at the narrowest width the window allows.
+  void shootStoredValues(CalibrationPage* page) {
+    page->dataCard()->readButton()->click();
+    advance(std::chrono::milliseconds(300));
+    const QSize size = window_.size();
+    window_.resize(window_.minimumSizeHint().width(), size.height());
+    settle();
+    page->findChild<QScrollArea*>()->ensureWidgetVisible(page->dataCard(), 0, 24);
+    settle();
+    shoot("3b4-calibration-stored-values-narrow");
+    window_.resize(size);
+    settle();
   }
 
   void showOpenStep(CalibrationPage* page) {

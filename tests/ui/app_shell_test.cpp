@@ -9,9 +9,11 @@
 #include "features/device_session/device_session_controller.h"
 #include "features/firmware_page/firmware_upgrade_page.h"
 #include "features/overview/overview_page.h"
+#include "features/serial_connection/port_access_hint.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/navigation_rail.h"
+#include "features/shell/shell_destinations.h"
 #include "features/shell/top_bar.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/errors.h"
@@ -89,6 +91,34 @@ TEST_F(AppShellTest, StartsOnTheOverviewWithSevenEntries) {
   EXPECT_EQ(shell->rail()->entries().size(), 7u);
   EXPECT_NE(qobject_cast<OverviewPage*>(shell->currentPage()), nullptr);
   EXPECT_EQ(entry(1)->textLabel()->text(), testing::text("nav.serial"));
+}
+
+TEST_F(AppShellTest, TheSelectedEntryShowsItsFilledIconAndTheOthersTheirOutlinedOnes) {
+  for (const ShellDestination& d : shellDestinations()) {
+    SCOPED_TRACE(std::string(d.labelKey));
+    EXPECT_EQ(d.icon, (StyledIcon{d.selectedIcon.glyph, IconStyle::outlined}));
+    EXPECT_EQ(d.selectedIcon.style, IconStyle::filled);
+    const QColor ink = theme::colors().onSurface;
+    EXPECT_NE(renderStyledIcon(d.icon, ink, 24, 1).toImage(),
+              renderStyledIcon(d.selectedIcon, ink, 24, 1).toImage());
+  }
+  shell->selectRailPosition(2);
+  for (int position = 0; position < 7; ++position) {
+    const ShellDestination& d = shellDestinations().at(static_cast<std::size_t>(position));
+    EXPECT_EQ(entry(position)->shownIcon(), position == 2 ? d.selectedIcon : d.icon) << position;
+  }
+}
+
+TEST_F(AppShellTest, TheEntriesStandNearTheTopOfTheRailsFreeHeight) {
+  shell->resize(1280, 1400);
+  QCoreApplication::processEvents();
+  QWidget* list = entry(0)->parentWidget();
+  list->layout()->activate();
+  const int entriesHeight = entry(6)->geometry().bottom() + 1 - entry(0)->geometry().top();
+  const int freeHeight = list->height() - entriesHeight;
+  ASSERT_GT(freeHeight, 200);
+  // Alignment -0.88: 6 % of the free height above the entries, 94 % below.
+  EXPECT_NEAR(entry(0)->geometry().top(), 0.06 * freeHeight, 1.0);
 }
 
 TEST_F(AppShellTest, OnlyTheSelectedDestinationsPageExists) {
@@ -248,6 +278,32 @@ TEST_F(AppShellTest, FailedConnectionShowsTheErrorToneAndTheLinksOwnText) {
   EXPECT_TRUE(linkError->isVisible());
   EXPECT_EQ(linkError->label(), QStringLiteral("无法打开串口 COM9"));
   EXPECT_EQ(linkError->tone(), StatusPillTone::error);
+  EXPECT_FALSE(topBarChild<QLabel>("link-error-hint")->isVisible());
+}
+
+TEST_F(AppShellTest, ARefusedPortKeepsItsTextAndExplainsBelowItHowToGetAccess) {
+  auto transport = std::make_shared<FakeSerialTransport>(scheduler);
+  transport->failConnectWith(
+      std::make_exception_ptr(PortAccessDeniedError("/nonexistent/ttyUSB0")));
+  factory->queueTransport(transport);
+  topBarChild<AppButton>("connect-button")->click();
+  scheduler.runUntilIdle();
+
+  EXPECT_EQ(topBarChild<StatusPill>("link-error-pill")->label(),
+            QStringLiteral("无法打开串口 /nonexistent/ttyUSB0"));
+  auto* hint = topBarChild<QLabel>("link-error-hint");
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), testing::text("errors.serial.accessHint.anyGroup"));
+  for (const AppLocale& locale : {AppLocale::ja(), AppLocale::zhTW()}) {
+    testing::useLocale(locale);
+    shell->setCurrentLocale(locale);
+    EXPECT_EQ(hint->text(), testing::text("errors.serial.accessHint.anyGroup"));
+  }
+
+  // The next attempt starts without it.
+  factory->queueTransport(std::make_shared<FakeSerialTransport>(scheduler));
+  topBarChild<AppButton>("connect-button")->click();
+  EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(AppShellTest, DeviceErrorShowsItsTranslationOrTheGenericDeviceError) {

@@ -180,6 +180,17 @@ TEST_F(OverviewPageTest, DismissingTheRestartDialogCountsAsCancel) {
   EXPECT_EQ(session->closeCount, 1);
 }
 
+TEST_F(OverviewPageTest, ARestartDialogDestroyedWithThePageCountsAsCancel) {
+  session->identify(testing::normalBoard());
+  button("overview-restart-button")->click();
+  ASSERT_NE(page->restartDialog(), nullptr);
+  page.reset();  // another destination was selected
+  scheduler.runUntilIdle();
+  EXPECT_EQ(session->confirmCount, 0);
+  EXPECT_EQ(session->closeCount, 1);
+  EXPECT_FALSE(session->pendingSystemAction.has_value());
+}
+
 TEST_F(OverviewPageTest, ConfirmingTheRestartSendsIt) {
   session->identify(testing::normalBoard());
   button("overview-restart-button")->click();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -73,6 +75,26 @@ TEST_F(SerialPortPickerDialogTest, ListsThePortsByDisplayNameInListingOrder) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   ASSERT_TRUE(dialog.pickedPort().has_value());
   EXPECT_EQ(dialog.pickedPort()->name, "COM4");
+}
+
+TEST_F(SerialPortPickerDialogTest, TheSimulatedBoardIsMarkedAndNamedInTheUiLanguage) {
+  SerialPortPickerDialog dialog(scheduler, listing.operation());
+  listing.finish(0, {{"COM3", "USB-SERIAL CH340"}, {"SIM", "Simulated sensor board (demo)"}});
+  scheduler.runUntilIdle();
+  QListWidget* list = dialog.portList();
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("SIM - Simulated board (demo)"));
+  EXPECT_NE(list->item(0)->icon().pixmap(20).toImage(), list->item(1)->icon().pixmap(20).toImage());
+  for (const AppLocale& locale : {AppLocale::zhCN(), AppLocale::zhTW(), AppLocale::ja()}) {
+    testing::useLocale(locale);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&dialog, &change);
+    EXPECT_EQ(list->item(1)->text(),
+              QStringLiteral("SIM - ") + testing::text("serialPortPicker.simulatedBoard"));
+    EXPECT_NE(testing::text("serialPortPicker.simulatedBoard"),
+              QStringLiteral("Simulated board (demo)"));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("COM3 - USB-SERIAL CH340"));
+  }
 }
 
 TEST_F(SerialPortPickerDialogTest, ShowsAnEmptyListingAndRefreshFindsTheNewPort) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "shared/ui/elided_label.h"
+#include "shared/ui/flow_layout.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
@@ -41,6 +42,47 @@ TEST_F(UiKitTest, ChannelTileDescriptionFollowsItsLabelAndValue) {
   EXPECT_EQ(tile.lines(), (QStringList{"CH2", "On"}));
   EXPECT_EQ(tile.toolTip(), QStringLiteral("CH2 On"));
   EXPECT_EQ(tile.accessibleName(), tile.toolTip());
+}
+
+TEST_F(UiKitTest, ChannelTileGrowsForALabelOnTwoLinesInsteadOfOverlappingTheOthers) {
+  SensorChannelTile tile(1, false, QStringLiteral("Stored values"), QStringLiteral("4095"));
+  tile.resize(tile.sizeHint());
+  tile.layout()->activate();
+  const QList<QLabel*> lines = tile.findChildren<QLabel*>();
+  ASSERT_EQ(lines.size(), 3);
+  QLabel* label = lines[1];
+  ASSERT_EQ(label->text(), QStringLiteral("Stored values"));
+  ASSERT_GT(label->heightForWidth(label->width()), label->fontMetrics().height());  // it wraps
+  for (QLabel* line : lines) {
+    SCOPED_TRACE(line->text().toStdString());
+    EXPECT_GE(line->height(), line->hasHeightForWidth() && line->wordWrap()
+                                  ? line->heightForWidth(line->width())
+                                  : line->sizeHint().height());
+    EXPECT_TRUE(tile.rect().contains(line->geometry()));
+  }
+  EXPECT_LE(lines[0]->geometry().bottom(), label->geometry().top());
+  EXPECT_LE(label->geometry().bottom(), lines[2]->geometry().top());
+}
+
+TEST_F(UiKitTest, FlowLayoutCentresTheItemsOfALineVertically) {
+  QWidget row;
+  auto* flow = new FlowLayout(&row, 8, 8);
+  auto* tall = new QWidget;
+  tall->setFixedSize(120, 40);
+  auto* pill = new QWidget;
+  pill->setFixedSize(90, 30);
+  auto* wide = new QWidget;
+  wide->setFixedSize(200, 36);
+  flow->addWidget(tall);
+  flow->addWidget(pill);
+  flow->addWidget(wide);
+  // Two lines: the tall item and the pill, then the wide item alone.
+  row.resize(260, flow->heightForWidth(260));
+  flow->setGeometry(row.rect());
+  EXPECT_EQ(tall->geometry(), QRect(0, 0, 120, 40));
+  EXPECT_EQ(pill->geometry(), QRect(128, 5, 90, 30));
+  EXPECT_EQ(wide->geometry(), QRect(0, 48, 200, 36));
+  EXPECT_EQ(row.height(), 84);
 }
 
 TEST_F(UiKitTest, ActiveChannelTileTakesThePrimaryColours) {

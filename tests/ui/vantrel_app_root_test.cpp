@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QGlyphRun>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QRawFont>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QTranslator>
 #include <memory>
 
 #include "app/vantrel_app.h"
@@ -10,6 +16,7 @@
 #include "features/shell/top_bar.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/ui/elided_label.h"
+#include "shared/ui/theme.h"
 #include "support/fake_serial_transport.h"
 #include "ui_test_support.h"
 
@@ -82,6 +89,44 @@ TEST_F(VantrelAppRootTest, AChosenLanguageIsStoredAndShownOnTheNextStart) {
   auto next = startRoot();
   EXPECT_EQ(next->currentLocale(), AppLocale::en());
   EXPECT_EQ(shownTitle(*next), titleIn(AppLocale::en()));
+}
+
+// The face that draws a Han character in `font`.
+QString hanFace(const QFont& font) {
+  QTextLayout layout(QStringLiteral("語"), font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  return runs.isEmpty() ? QString() : runs.first().rawFont().familyName();
+}
+
+// Qt's own text for "Copy" in a text field's menu, from the system's translations of `code`.
+QString qtCopyTextIn(const QString& code) {
+  QTranslator translator;
+  EXPECT_TRUE(translator.load(QStringLiteral("qtbase_") + code,
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      << "Qt's translations (qt6-translations-l10n) are missing";
+  return translator.translate("QLineEdit", "&Copy");
+}
+
+TEST_F(VantrelAppRootTest, QtsOwnTextsAndTheChineseJapaneseFaceFollowTheLanguage) {
+  auto root = startRoot();
+  QLabel existing;
+  existing.setFont(theme::font(theme::TextRole::label));
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), qtCopyTextIn("zh_CN"));
+  EXPECT_EQ(hanFace(existing.font()), QStringLiteral("Noto Sans CJK SC"));
+
+  root->changeLocale(AppLocale::ja());
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), qtCopyTextIn("ja"));
+  EXPECT_NE(qtCopyTextIn("ja"), qtCopyTextIn("zh_CN"));
+  EXPECT_EQ(hanFace(existing.font()), QStringLiteral("Noto Sans CJK JP"));
+  EXPECT_EQ(hanFace(theme::font(theme::TextRole::body)), QStringLiteral("Noto Sans CJK JP"));
+  EXPECT_EQ(hanFace(QApplication::font()), QStringLiteral("Noto Sans CJK JP"));
+
+  root->changeLocale(AppLocale::en());
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
+  EXPECT_EQ(hanFace(existing.font()), QStringLiteral("Noto Sans CJK SC"));
 }
 
 TEST_F(VantrelAppRootTest, AskingForAPortBeforeAnythingIsShownYieldsNone) {

@@ -13,11 +13,11 @@ class SimulatedBoard;
 
 namespace vantrel {
 
-// Demo mode: the machine's ports plus the simulated board, listed as "SIM", which the
-// application reaches in-process with real wire timing.
+// The machine's ports plus the simulated board, listed as "SIM", which the application reaches
+// in-process with real wire timing.
 class DemoSerialTransportFactory final : public SerialTransportFactory {
  public:
-  static constexpr const char* kPortName = "SIM";
+  static constexpr const char* kPortName = kSimulatedPortName;
   static constexpr const char* kPortDescription = "Simulated sensor board (demo)";
 
   // `makeRealFactory` builds the machine's factory around a port picker, as start-up does.

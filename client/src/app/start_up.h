@@ -16,8 +16,8 @@ class RunningApplication {
   virtual QWidget* view() const = 0;
 };
 
-// Start-up, called by the host once its application object exists. "--demo" adds the simulated
-// board to the port list; other arguments are ignored.
+// Start-up, called by the host once its application object exists. The port list always ends with
+// the simulated board; the arguments are ignored ("--demo" included).
 std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>& arguments);
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "app/qt_translations.h"
 #include "features/shell/app_shell.h"
 #include "i18n/app_localization.h"
 #include "shared/ui/theme.h"
@@ -49,6 +50,7 @@ void VantrelApp::applyLocale() {
   const AppLocale& locale = config_.currentLocale;
   installLocalization(AppLocalization::load(&readPackagedTranslation, locale));
   theme::useFontsFor(toQString(locale.code()));
+  useQtTranslationsFor(toQString(locale.code()));
   QLocale::setDefault(QLocale(toQString(locale.code())));
   if (window()) window()->setWindowTitle(uiTr("app.title"));
 }

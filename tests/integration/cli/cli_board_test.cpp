@@ -120,6 +120,30 @@ TEST_F(CliOnBoardTest, AnUnlistedPortCannotBeConnected) {
                 nullptr);
 }
 
+TEST_F(CliOnBoardTest, ARefusedPortKeepsItsTextAndSaysHowToGetAccess) {
+  // The adapter's device belongs to nobody:nogroup, and the tool runs without the right to
+  // override file permissions, as an ordinary user would.
+  const std::vector<std::string> argv = {
+      VANTREL_WITH_VIRTUAL_SERIAL, "-", "--", "sh", "-c",
+      R"(chown nobody:nogroup "$(readlink -f "$VANTREL_SERIAL_PORT")" &&
+         exec setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- \
+           "$0" --json --port "$VANTREL_SERIAL_PORT" info)",
+      VANTREL_CLI};
+  const ProcessResult result = runProcess(argv);
+
+  EXPECT_EQ(result.exitCode, 3) << result.err;
+  const json error = result.jsonLines().back();
+  EXPECT_TRUE(std::regex_match(std::string(error.at("message")),
+                               std::regex("无法打开串口 /dev/ttyVSIM[0-9]+")))
+      << error;
+  const std::string hint =
+      "No permission to open this port. Install the Vantrel package (its udev rule lets the "
+      "desktop user open USB-serial adapters), or join the group \"nogroup\" that owns the "
+      "device: sudo usermod -aG nogroup $USER, then log in again.";
+  EXPECT_EQ(error.at("hint"), hint);
+  EXPECT_NE(result.err.find("\nhint: " + hint + "\n"), std::string::npos) << result.err;
+}
+
 TEST_F(CliOnBoardTest, AnUnplugDuringTheIdentityQueryFailsTheOperation) {
   // The cable comes out with the first byte of the identity query (after the one-byte ping).
   const ProcessResult result = runOnBoard({"--disconnect-after-bytes", "2"}, {"info"});

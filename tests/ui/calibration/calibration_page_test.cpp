@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "support/error_capture.h"
 #include "support/recording_url_launcher.h"
 #include "ui/simulated_board_link.h"
+#include "ui/text_fit.h"
 
 namespace vantrel {
 namespace {
@@ -466,6 +469,22 @@ TEST_F(CalibrationPageTest, ReadingTheStoredValuesShowsThemAndAFailedReadKeepsTh
   EXPECT_EQ(card->grid()->channelCard(7)->lineRow()->valueWidget()->text(),
             QString::number(stored.line()[7]));
   EXPECT_TRUE(card->readButton()->isEnabled());
+}
+
+TEST_F(CalibrationPageTest, TheStoredValuesStayWholeInEveryLanguageAtTheNarrowestWidth) {
+  connectBoard(DeviceBoardType::straight);
+  page->dataCard()->readButton()->click();
+  scheduler.advanceBy(100ms);
+  ASSERT_TRUE(page->dataCard()->grid()->isVisible());
+  for (const AppLocale& locale : AppLocale::values()) {
+    SCOPED_TRACE(locale.code());
+    testing::useLocale(locale);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page.get(), &change);
+    page->resize(page->minimumSizeHint().width(), 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing::cutTexts(*page->dataCard()), QStringList());
+  }
 }
 
 TEST_F(CalibrationPageTest, LeavingThePageDuringACaptureLetsTheSessionFinish) {

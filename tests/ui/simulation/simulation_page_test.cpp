@@ -15,7 +15,6 @@
 #include "features/simulation/simulation_side_panel.h"
 #include "features/simulation/simulation_viewport_3d.h"
 #include "features/simulation/simulation_viewport_card.h"
-#include "shared/errors.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/sensor_channel_tile.h"
@@ -170,11 +169,16 @@ TEST_F(SimulationPageTest, PollingWritesTheSensorQueryAtTheChosenInterval) {
 
 TEST_F(SimulationPageTest, AnIntervalThatIsNoChoiceShowsAsTen) {
   board.connect();
-  // The controller takes intervals only from the list; a foreign one cannot be set through it.
-  EXPECT_THROW(board.session->setSensorPollInterval(30), ArgumentError);
+  auto* interval = child<IntervalDropDown>(QStringLiteral("simulation-poll-interval"));
   board.session->setSensorPollInterval(1000);
-  EXPECT_EQ(child<QComboBox>(QStringLiteral("simulation-poll-interval"))->currentText(),
-            QStringLiteral("1000ms"));
+  EXPECT_EQ(interval->currentText(), QStringLiteral("1000ms"));
+  // The controller refuses intervals that are no choice, so the drop-down is handed one directly.
+  for (const int foreign : {30, 0, 5000}) {
+    interval->showInterval(foreign);
+    EXPECT_EQ(interval->currentText(), QStringLiteral("10ms")) << foreign;
+  }
+  interval->showInterval(500);
+  EXPECT_EQ(interval->currentText(), QStringLiteral("500ms"));
 }
 
 TEST_F(SimulationPageTest, ASampleShowsItsOffsetLightsAndAnalogValues) {

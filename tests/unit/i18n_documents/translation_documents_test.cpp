@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -122,6 +124,8 @@ const std::vector<std::string>& fixedKeys() {
       "errors.firmware.hardwareVersionUnprogrammed",
       "errors.firmware.normalModeRequired",
       "errors.firmware.selectPackageFirst",
+      "errors.serial.accessHint.anyGroup",
+      "errors.serial.accessHint.group",
       "errors.serial.connectionClosed",
       "errors.serial.disconnected",
       "errors.serial.noResponse",
@@ -246,6 +250,7 @@ const std::vector<std::string>& fixedKeys() {
       "serialPortPicker.empty",
       "serialPortPicker.loadFailure",
       "serialPortPicker.refresh",
+      "serialPortPicker.simulatedBoard",
       "serialPortPicker.title",
       "simulation.bars.analog",
       "simulation.bars.normalized",
@@ -314,6 +319,7 @@ const std::map<std::string, std::set<std::string>>& keyParameters() {
       {"overview.runtime.hoursMinutesSeconds", {"hours", "minutes", "seconds"}},
       {"serialConsole.commands.failure", {"error"}},
       {"serialConsole.hex.sendFailure", {"error"}},
+      {"errors.serial.accessHint.group", {"group"}},
       {"serialPortPicker.loadFailure", {"error"}},
       {"simulation.viewport.loadFailure", {"error"}},
   };
@@ -357,8 +363,8 @@ std::set<std::string> placeholdersIn(const std::string& text) {
 
 TEST(TranslationCatalogue, HasTheFixedKeysAndOneKeyPerFirmwareErrorValue) {
   const std::set<std::string> unique(fixedKeys().begin(), fixedKeys().end());
-  EXPECT_EQ(fixedKeys().size(), 255u);
-  EXPECT_EQ(unique.size(), 255u);
+  EXPECT_EQ(fixedKeys().size(), 258u);
+  EXPECT_EQ(unique.size(), 258u);
   EXPECT_EQ(familyKeys().size(), 21u);
 }
 
@@ -400,6 +406,26 @@ TEST_P(TranslationDocument, KeepsEveryPlaceholderOfEachKeyAndAddsNone) {
     const std::set<std::string> expected =
         it == keyParameters().end() ? std::set<std::string>{} : it->second;
     EXPECT_EQ(placeholdersIn(value.get<std::string>()), expected) << key;
+  }
+}
+
+TEST_P(TranslationDocument, NamesEachPageInTheRailWithThePagesOwnTerm) {
+  std::map<std::string, nlohmann::json> leaves;
+  flatten(readDocument(GetParam()), "", leaves);
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  for (const auto& [railKey, titleKey] :
+       std::vector<std::pair<std::string, std::string>>{{"nav.overview", "overview.title"},
+                                                        {"nav.serial", "serialConsole.title"},
+                                                        {"nav.calibration", "calibration.title"},
+                                                        {"nav.simulation", "simulation.title"},
+                                                        {"nav.qcInfo", "qcInfo.title"}}) {
+    const std::string rail = lower(leaves.at(railKey).get<std::string>());
+    const std::string title = lower(leaves.at(titleKey).get<std::string>());
+    EXPECT_NE(title.find(rail), std::string::npos) << railKey << " \"" << rail << "\" in " << title;
   }
 }
 

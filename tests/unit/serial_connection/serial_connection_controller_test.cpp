@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "features/serial_connection/port_access_hint.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/errors.h"
 #include "support/error_capture.h"
@@ -273,6 +274,7 @@ TEST_F(SerialConnectionControllerTest, FailuresMapToFallbackTextAndUserMessage) 
     std::exception_ptr error;
     std::string message;
     std::optional<UserMessage> userMessage;
+    std::optional<UserMessage> hint = std::nullopt;
   };
   const std::vector<Case> cases = {
       {std::make_exception_ptr(StateError("无法打开串口 COM3")), "无法打开串口 COM3", std::nullopt},
@@ -282,6 +284,10 @@ TEST_F(SerialConnectionControllerTest, FailuresMapToFallbackTextAndUserMessage) 
        UserMessage("errors.serial.noResponse")},
       {std::make_exception_ptr(SerialPortError("Permission denied", 13)),
        "OS Error: Permission denied, errno = 13", std::nullopt},
+      // A refused device keeps the failed open's text and adds what to do about it.
+      {std::make_exception_ptr(PortAccessDeniedError("/nonexistent/tty")),
+       "无法打开串口 /nonexistent/tty", std::nullopt,
+       UserMessage("errors.serial.accessHint.anyGroup")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -293,6 +299,7 @@ TEST_F(SerialConnectionControllerTest, FailuresMapToFallbackTextAndUserMessage) 
     EXPECT_EQ(controller->state(), State::failed);
     EXPECT_EQ(controller->errorMessage(), c.message);
     EXPECT_EQ(controller->errorUserMessage(), c.userMessage);
+    EXPECT_EQ(controller->errorHint(), c.hint);
     EXPECT_EQ(transport->closeCount(), 1);
   }
 }

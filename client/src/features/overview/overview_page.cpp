@@ -9,6 +9,7 @@
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/dialog_answer.h"
 #include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/section_card.h"
@@ -142,6 +143,23 @@ QDialog* OverviewPage::restartDialog() const {
   return findChild<QDialog*>(QStringLiteral("overview-restart-dialog"));
 }
 
+namespace {
+// The answer decides: true restarts the board; false, or a dialog destroyed unanswered (the page
+// went away), drops the waiting action.
+Task<void> finishRestart(AppDialog* dialog, Scheduler* scheduler,
+                         std::weak_ptr<DeviceSessionView> weakSession) {
+  const bool confirmed = co_await dialogAnswer(dialog, scheduler);
+  const auto session = weakSession.lock();
+  if (!session) co_return;
+  if (confirmed) {
+    // A refused or unanswered restart is not shown here.
+    co_await ignoringFailure(session->confirmSystemAction());
+  } else {
+    session->closeSystemAction();
+  }
+}
+}  // namespace
+
 void OverviewPage::confirmRestart() {
   session_->openSystemAction(DeviceSystemAction::restart);
   auto* dialog = new AppDialog(uiTr("overview.restartDialog.title"),
@@ -149,19 +167,7 @@ void OverviewPage::confirmRestart() {
   dialog->setObjectName(QStringLiteral("overview-restart-dialog"));
   dialog->addAction(uiTr("overview.restartDialog.cancel"), ButtonKind::text, false);
   dialog->addAction(uiTr("overview.restartDialog.confirm"), ButtonKind::filled, true);
-  std::weak_ptr<DeviceSessionView> weakSession = session_;
-  Scheduler* scheduler = &scheduler_;
-  connect(dialog, &AppDialog::answered, this, [weakSession, scheduler](bool confirmed) {
-    const auto session = weakSession.lock();
-    if (!session) return;
-    if (confirmed) {
-      // A refused or unanswered restart is not shown here.
-      scheduler->spawn(ignoringFailure(session->confirmSystemAction()), "while restarting");
-    } else {
-      session->closeSystemAction();
-    }
-  });
-  dialog->open();
+  scheduler_.spawn(finishRestart(dialog, &scheduler_, session_), "while restarting");
 }
 
 void OverviewPage::changeEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 
+#include "features/device_session/sensor_poll_intervals.h"
 #include "shared/ui/icons.h"
 #include "shared/ui/theme.h"
 
@@ -31,6 +32,10 @@ void IntervalDropDown::setLabel(const QString& label) {
   setAccessibleName(label);
   setToolTip(label);
   update();
+}
+
+void IntervalDropDown::showInterval(int intervalMs) {
+  setCurrentIndex(findData(displayedPollIntervalMs(intervalMs)));
 }
 
 void IntervalDropDown::paintEvent(QPaintEvent*) {

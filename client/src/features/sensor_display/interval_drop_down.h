@@ -16,6 +16,9 @@ class IntervalDropDown : public QComboBox {
   explicit IntervalDropDown(QWidget* parent = nullptr);
 
   void setLabel(const QString& label);
+  // Shows the entry of a poll interval in milliseconds; one that is no choice shows as the first,
+  // 10 ms.
+  void showInterval(int intervalMs);
   QString label() const { return label_; }
 
  protected:

@@ -57,8 +57,7 @@ void PollingControls::refresh() {
   connectFirst_->setVisible(!connected);
   if (documentButton_) documentButton_->setLabel(uiTr(names_.document->textKey));
   interval_->setLabel(uiTr(names_.interval.textKey));
-  interval_->setCurrentIndex(
-      interval_->findData(displayedPollIntervalMs(session_->sensorPollIntervalMs())));
+  interval_->showInterval(session_->sensorPollIntervalMs());
   interval_->setEnabled(connected);
   stopButton_->setLabel(uiTr(names_.stop.textKey));
   stopButton_->setEnabled(connected && polling);

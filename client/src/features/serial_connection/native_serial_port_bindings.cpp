@@ -6,6 +6,7 @@
 
 #include "features/serial_connection/libserialport_counts.h"
 #include "features/serial_connection/libserialport_error.h"
+#include "features/serial_connection/port_access_hint.h"
 #include "features/serial_connection/windows_port_description.h"
 #include "shared/errors.h"
 
@@ -84,7 +85,10 @@ bool NativeSerialPortHandle::open(const WindowsSerialPortConfigSnapshot& config)
   sp_set_config_parity(created, toLibserialport(config.parity));
   sp_set_config_flowcontrol(created, toLibserialport(config.flowControl));
   if (sp_open(port_, SP_MODE_READ_WRITE) != SP_OK) {
+    const SerialPortError error = lastLibserialportError();
     sp_free_config(created);
+    // The same failure; a refusal also names the device, so the user can be told what to do.
+    if (isPortAccessRefusal(error)) throw PortAccessDeniedError(name_);
     return false;
   }
   opened_ = true;

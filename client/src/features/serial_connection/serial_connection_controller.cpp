@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "features/serial_connection/port_access_hint.h"
 #include "shared/async/timeouts.h"
 #include "shared/error_report.h"
 #include "shared/errors.h"
@@ -78,6 +79,7 @@ Task<void> SerialConnectionController::connect() {
   const std::uint64_t attempt = ++connectionAttempt_;
   errorMessage_.reset();
   errorUserMessage_.reset();
+  errorHint_.reset();
   if (!transportFactory_->hasPortPicker()) {
     state_ = SerialConnectionState::failed;
     errorMessage_ = "当前平台不支持串口连接";
@@ -134,6 +136,7 @@ void SerialConnectionController::fail(std::exception_ptr error) {
   state_ = SerialConnectionState::failed;
   errorMessage_ = mapError(error);
   errorUserMessage_ = mapErrorUserMessage(error);
+  errorHint_ = portAccessHint(error);
   notifyListeners();
 }
 
@@ -193,6 +196,7 @@ Task<void> SerialConnectionController::disconnect() {
   state_ = SerialConnectionState::disconnected;
   errorMessage_.reset();
   errorUserMessage_.reset();
+  errorHint_.reset();
   notifyListeners();
 }
 

@@ -43,6 +43,9 @@ class SerialConnectionController : public ChangeNotifier,
   SerialConnectionState state() const { return state_; }
   const std::optional<std::string>& errorMessage() const { return errorMessage_; }
   const std::optional<UserMessage>& errorUserMessage() const { return errorUserMessage_; }
+  // What the user can do about the failure, shown below its text (a refused port: how to get
+  // access); none for most failures.
+  const std::optional<UserMessage>& errorHint() const { return errorHint_; }
   // A copy of the log, oldest first.
   std::vector<SerialLogEntry> logs() const { return {logs_.begin(), logs_.end()}; }
   // How many entries were ever logged, cleared ones included: the newest entry's serial number.
@@ -114,6 +117,7 @@ class SerialConnectionController : public ChangeNotifier,
   SerialConnectionState state_ = SerialConnectionState::disconnected;
   std::optional<std::string> errorMessage_;
   std::optional<UserMessage> errorUserMessage_;
+  std::optional<UserMessage> errorHint_;
   std::optional<PendingPing> pingCompleter_;
   std::uint64_t nextPingId_ = 1;
   std::uint64_t connectionAttempt_ = 0;

@@ -6,6 +6,9 @@
 
 namespace vantrel {
 
+// The port name of the built-in simulated board, listed after the machine's ports.
+inline constexpr const char* kSimulatedPortName = "SIM";
+
 // One listed serial port.
 struct SerialPortDescriptor {
   // The system's name for the port, as libserialport reports it ("COM3", "/dev/ttyUSB0").

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QSvgWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "features/shell/shell_destinations.h"
 #include "shared/ui/icons.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kIndicatorWidth = 56;
 constexpr int kIndicatorHeight = 32;
 constexpr int kLogoSize = 44;
+constexpr int kIconSize = 24;
 
 QString entryName(int destination) {
   QString name = toQString(shellDestinations().at(static_cast<std::size_t>(destination)).labelKey);
@@ -30,9 +32,6 @@ RailEntry::RailEntry(int destination, QWidget* parent)
       label_(new QLabel(this)) {
   setObjectName(entryName(destination));
   setCursor(Qt::PointingHandCursor);
-  const ShellDestination& d = shellDestinations().at(static_cast<std::size_t>(destination));
-  icon_->setText(iconGlyph(d.icon));
-  icon_->setFont(iconFont(24));
   icon_->setAlignment(Qt::AlignCenter);
   icon_->setFixedSize(kIndicatorWidth, kIndicatorHeight);
   QFont labelFont = theme::font(theme::TextRole::label);
@@ -51,7 +50,7 @@ void RailEntry::update(const QString& label, bool selected, bool locked,
   label_->setText(label);
   if (accessibleName() != label) setAccessibleName(label);
   if (icon_->toolTip() != iconTooltip) icon_->setToolTip(iconTooltip);
-  // Restyling costs two style sheets; only a change of state needs it.
+  // Restyling costs a style sheet and an icon drawing; only a change of state needs it.
   if (styled_ && selected == selected_ && locked == locked_) return;
   styled_ = true;
   selected_ = selected;
@@ -60,13 +59,18 @@ void RailEntry::update(const QString& label, bool selected, bool locked,
   QColor iconColor = selected ? c.onSecondaryContainer : c.onSurfaceVariant;
   QColor textColor = selected ? c.onSurface : c.onSurfaceVariant;
   if (locked) iconColor = textColor = c.disabled;
-  // Style sheets, not palettes: the application's style sheet would override a palette.
-  icon_->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(iconColor)));
+  icon_->setPixmap(renderStyledIcon(shownIcon(), iconColor, kIconSize, devicePixelRatioF()));
+  // A style sheet, not a palette: the application's style sheet would override a palette.
   label_->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(textColor)));
   QFont labelFont = label_->font();
   labelFont.setWeight(selected ? QFont::Bold : QFont::Medium);
   label_->setFont(labelFont);
   QWidget::update();
+}
+
+StyledIcon RailEntry::shownIcon() const {
+  const ShellDestination& d = shellDestinations().at(static_cast<std::size_t>(destination_));
+  return selected_ ? d.selectedIcon : d.icon;
 }
 
 QSize RailEntry::sizeHint() const {
@@ -139,7 +143,10 @@ void NavigationRail::setEntries(const std::vector<int>& destinations, int select
       entryColumn_->addWidget(entry);
       entries_.push_back(entry);
     }
-    entryColumn_->addStretch(1);
+    // The free height divides so that the entries stand at the rail's alignment.
+    const int above = static_cast<int>(std::lround((1 + kEntriesAlignment) * 50));
+    entryColumn_->insertStretch(0, above);
+    entryColumn_->addStretch(100 - above);
   }
   for (std::size_t position = 0; position < entries_.size(); ++position) {
     RailEntry* entry = entries_[position];

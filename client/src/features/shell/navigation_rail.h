@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "shared/ui/icons.h"
+
 class QVBoxLayout;
 
 namespace vantrel {
@@ -25,6 +27,8 @@ class RailEntry : public QAbstractButton {
   bool isSelectedEntry() const { return selected_; }
   bool isLocked() const { return locked_; }
   QLabel* iconLabel() const { return icon_; }
+  // The destination's icon or, while selected, its selected icon.
+  StyledIcon shownIcon() const;
   QLabel* textLabel() const { return label_; }
 
   QSize sizeHint() const override;
@@ -47,6 +51,8 @@ class NavigationRail : public QWidget {
 
  public:
   static constexpr int kWidth = 112;
+  // Where the entries stand in the rail's free height: -1 at the top, 1 at the bottom.
+  static constexpr double kEntriesAlignment = -0.88;
 
   explicit NavigationRail(std::function<void(int position)> onSelected, QWidget* parent = nullptr);
 

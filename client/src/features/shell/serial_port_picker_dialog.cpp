@@ -35,6 +35,17 @@ Task<void> runListing(QPointer<SerialPortPickerDialog> dialog, std::uint64_t gen
   if (dialog) dialog->showListing(generation, std::move(ports), std::move(failure));
 }
 
+// The simulated board stands out from the machine's ports by its icon and its translated label.
+bool isSimulated(const SerialPortDescriptor& port) {
+  return port.name == kSimulatedPortName;
+}
+QString rowText(const SerialPortDescriptor& port) {
+  if (isSimulated(port)) {
+    return toQString(port.name) + QStringLiteral(" - ") + uiTr("serialPortPicker.simulatedBoard");
+  }
+  return toQString(port.displayName());
+}
+
 QLabel* centredText(QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setWordWrap(true);
@@ -123,16 +134,15 @@ void SerialPortPickerDialog::showListing(std::uint64_t generation,
   view_ = failure_ ? View::failure : ports_.empty() ? View::empty : View::list;
   list_->clear();
   for (const SerialPortDescriptor& port : ports_) {
-    auto* item = new QListWidgetItem(renderIcon(AppIcon::usb, theme::colors().onSurfaceVariant, 20),
-                                     toQString(port.displayName()), list_);
-    item->setToolTip(item->text());
+    const AppIcon icon = isSimulated(port) ? AppIcon::science : AppIcon::usb;
+    new QListWidgetItem(renderIcon(icon, theme::colors().onSurfaceVariant, 20), QString(), list_);
   }
+  retranslate();
   // As tall as the rows need, scrolling beyond the maximum.
   int rowsHeight = 2 * list_->frameWidth() + 8;
   for (int row = 0; row < list_->count(); ++row)
     rowsHeight += list_->sizeHintForRow(row);
   list_->setFixedHeight(std::min(kListMaxHeight, rowsHeight));
-  retranslate();
 }
 
 void SerialPortPickerDialog::pickRow(int row) {
@@ -161,6 +171,11 @@ void SerialPortPickerDialog::retranslate() {
       stack_->setCurrentIndex(1);
       break;
     case View::list:
+      for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        item->setText(rowText(ports_[static_cast<std::size_t>(row)]));
+        item->setToolTip(item->text());
+      }
       stack_->setCurrentIndex(2);
       break;
   }

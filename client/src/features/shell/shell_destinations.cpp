@@ -2,16 +2,23 @@
 
 namespace vantrel {
 
+namespace {
+constexpr ShellDestination entry(std::string_view labelKey, AppIcon glyph,
+                                 bool allowedInBootloader) {
+  return {labelKey, {glyph, IconStyle::outlined}, {glyph, IconStyle::filled}, allowedInBootloader};
+}
+}  // namespace
+
 const std::array<ShellDestination, 8>& shellDestinations() {
   static const std::array<ShellDestination, 8> table = {{
-      {"nav.overview", AppIcon::dashboard, true},
-      {"nav.serial", AppIcon::terminal, false},
-      {"nav.realtime", AppIcon::monitorHeart, false},
-      {"nav.calibration", AppIcon::tune, false},
-      {"nav.simulation", AppIcon::science, false},
-      {"nav.about", AppIcon::info, false},
-      {"nav.download", AppIcon::download, true},
-      {"nav.qcInfo", AppIcon::factCheck, false},
+      entry("nav.overview", AppIcon::dashboard, true),
+      entry("nav.serial", AppIcon::terminal, false),
+      entry("nav.realtime", AppIcon::monitorHeart, false),
+      entry("nav.calibration", AppIcon::tune, false),
+      entry("nav.simulation", AppIcon::science, false),
+      entry("nav.about", AppIcon::info, false),
+      entry("nav.download", AppIcon::download, true),
+      entry("nav.qcInfo", AppIcon::factCheck, false),
   }};
   return table;
 }

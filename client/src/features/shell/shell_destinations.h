@@ -11,7 +11,9 @@ namespace vantrel {
 // One entry of the navigation rail, identified by its index in the destination table.
 struct ShellDestination {
   std::string_view labelKey;
-  AppIcon icon;
+  // Shown while the entry is not selected (outlined) and while it is (filled).
+  StyledIcon icon;
+  StyledIcon selectedIcon;
   bool allowedInBootloader;
 };
 

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "features/serial_connection/serial_connection_controller.h"
@@ -41,6 +42,7 @@ TopBar::TopBar(std::shared_ptr<SerialConnectionController> serialController,
       noticePill_(makePill("notice-pill", AppIcon::info, this)),
       deviceErrorPill_(makePill("device-error-pill", AppIcon::error, this)),
       linkErrorPill_(makePill("link-error-pill", AppIcon::error, this)),
+      linkErrorHint_(new QLabel(this)),
       actions_(new QFrame),
       connectionPill_(makePill("connection-status-pill", AppIcon::usbOff, this)),
       connectButton_(new AppButton(ButtonKind::filled, AppIcon::usb, QString())),
@@ -64,6 +66,13 @@ TopBar::TopBar(std::shared_ptr<SerialConnectionController> serialController,
   identityColumn->setSpacing(theme::kSpaceS);
   identityColumn->addWidget(title_);
   identityColumn->addWidget(pills);
+  // What the user can do about the link error, in full below the pills.
+  linkErrorHint_->setObjectName(QStringLiteral("link-error-hint"));
+  linkErrorHint_->setWordWrap(true);
+  linkErrorHint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  linkErrorHint_->setFont(theme::font(theme::TextRole::label));
+  linkErrorHint_->setProperty("role", QStringLiteral("error"));
+  identityColumn->addWidget(linkErrorHint_);
 
   actions_->setObjectName(QStringLiteral("top-bar-actions"));
   actions_->setProperty("card", true);
@@ -102,6 +111,7 @@ TopBar::Shown TopBar::currentlyShown() const {
           session_->errorUserMessage(),
           serialController_->errorMessage(),
           serialController_->errorUserMessage(),
+          serialController_->errorHint(),
           serialController_->state()};
 }
 
@@ -133,6 +143,8 @@ void TopBar::refresh() {
     linkErrorPill_->setLabel(uiMessage(shown_->linkErrorMessage, *shown_->linkError));
     linkErrorPill_->setTone(StatusPillTone::error);
   }
+  linkErrorHint_->setVisible(shown_->linkError.has_value() && shown_->linkErrorHint.has_value());
+  if (shown_->linkErrorHint) linkErrorHint_->setText(uiMessage(shown_->linkErrorHint, ""));
 
   const SerialConnectionState state = shown_->state;
   connectionPill_->setLabel(uiTr(connectionStatusLabelKey(state)));

@@ -14,6 +14,7 @@
 #include "shared/change_notifier.h"
 
 class QBoxLayout;
+class QLabel;
 
 namespace vantrel {
 
@@ -63,6 +64,7 @@ class TopBar : public QWidget {
     std::optional<UserMessage> deviceErrorMessage;
     std::optional<std::string> linkError;
     std::optional<UserMessage> linkErrorMessage;
+    std::optional<UserMessage> linkErrorHint;
     SerialConnectionState state = SerialConnectionState::disconnected;
 
     friend bool operator==(const Shown&, const Shown&) = default;
@@ -86,6 +88,7 @@ class TopBar : public QWidget {
   StatusPill* noticePill_;
   StatusPill* deviceErrorPill_;
   StatusPill* linkErrorPill_;
+  QLabel* linkErrorHint_;
   QFrame* actions_;
   StatusPill* connectionPill_;
   AppButton* connectButton_;

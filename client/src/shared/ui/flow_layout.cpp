@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 namespace vantrel {
 
@@ -70,22 +71,40 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
   const QRect area = rect.marginsRemoved(contentsMargins());
-  int x = area.x();
-  int y = area.y();
+  struct Placed {
+    QLayoutItem* item;
+    int x;
+    QSize size;
+  };
+  // Items of one line share its height and sit centred in it.
+  std::vector<Placed> line;
   int lineHeight = 0;
+  int y = area.y();
+  const auto finishLine = [&] {
+    if (apply) {
+      for (const Placed& placed : line) {
+        const int top = y + (lineHeight - placed.size.height()) / 2;
+        placed.item->setGeometry(QRect(QPoint(placed.x, top), placed.size));
+      }
+    }
+    line.clear();
+  };
+  int x = area.x();
   for (QLayoutItem* item : items_) {
     if (item->isEmpty()) continue;
     QSize size = item->sizeHint();
     size.setWidth(std::min(size.width(), std::max(area.width(), item->minimumSize().width())));
     if (x > area.x() && x + size.width() > area.right() + 1) {
+      finishLine();
       x = area.x();
       y += lineHeight + verticalSpacing_;
       lineHeight = 0;
     }
-    if (apply) item->setGeometry(QRect(QPoint(x, y), size));
+    line.push_back({item, x, size});
     x += size.width() + horizontalSpacing_;
     lineHeight = std::max(lineHeight, size.height());
   }
+  finishLine();
   const QMargins m = contentsMargins();
   return y + lineHeight - rect.y() + m.bottom();
 }

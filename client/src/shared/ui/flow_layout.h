@@ -6,7 +6,7 @@
 namespace vantrel {
 
 // Lays its items out left to right and wraps them onto further lines when the width runs out
-// (status pills, channel tiles, button rows).
+// (status pills, channel tiles, button rows); items lower than their line sit centred in it.
 class FlowLayout : public QLayout {
  public:
   explicit FlowLayout(QWidget* parent = nullptr, int horizontalSpacing = 8,

@@ -1,6 +1,8 @@
 #include "shared/ui/icons.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace vantrel {
@@ -31,6 +33,31 @@ QIcon renderIcon(AppIcon icon, const QColor& color, int pixelSize) {
     result.addPixmap(pixmap);
   }
   return result;
+}
+
+QPixmap renderStyledIcon(StyledIcon icon, const QColor& color, int pixelSize,
+                         qreal devicePixelRatio) {
+  const int side = qRound(pixelSize * devicePixelRatio);
+  QPixmap pixmap(side, side);
+  pixmap.fill(Qt::transparent);
+  const QFont font = iconFont(side);
+  const QFontMetricsF metrics(font);
+  const QString glyph = iconGlyph(icon.glyph);
+  // The glyph's line box centred in the square, as a label draws it.
+  QPainterPath path;
+  path.addText((side - metrics.horizontalAdvance(glyph)) / 2,
+               (side - metrics.height()) / 2 + metrics.ascent(), font, glyph);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (icon.style == IconStyle::filled) {
+    painter.fillPath(path, color);
+  } else {
+    // A thin contour, as outlined icons are drawn (2 units of a 24-unit icon).
+    painter.strokePath(path, QPen(color, side / 16.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  }
+  painter.end();
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  return pixmap;
 }
 
 }  // namespace vantrel

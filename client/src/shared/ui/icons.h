@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 namespace vantrel {
@@ -51,11 +52,26 @@ enum class AppIcon : char16_t {
   arrowDropDown = 0xe5c5,
 };
 
+// How an icon is drawn: filled as the font draws it, or outlined (its glyph's contour only), as
+// the navigation rail shows the destinations that are not selected.
+enum class IconStyle { filled, outlined };
+
+struct StyledIcon {
+  AppIcon glyph;
+  IconStyle style;
+
+  friend bool operator==(const StyledIcon&, const StyledIcon&) = default;
+};
+
 // The icon font at the given pixel size.
 QFont iconFont(int pixelSize);
 // The one-character text that draws the icon in the icon font.
 QString iconGlyph(AppIcon icon);
 // The icon drawn in one colour, for actions and item views.
 QIcon renderIcon(AppIcon icon, const QColor& color, int pixelSize);
+// The icon in its style, one colour, in a square of `pixelSize` logical pixels at the given
+// device pixel ratio.
+QPixmap renderStyledIcon(StyledIcon icon, const QColor& color, int pixelSize,
+                         qreal devicePixelRatio);
 
 }  // namespace vantrel

@@ -26,7 +26,7 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
       channel_(channel),
       active_(active),
       heading_(new QLabel(QStringLiteral("CH%1").arg(channel), this)),
-      label_(new QLabel(label, this)),
+      label_(new QLabel(this)),
       value_(new QLabel(this)),
       transition_(new ColorTransition(
           tileColors(active), [this] { update(); }, this)) {
@@ -48,6 +48,7 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
   column->addLayout(headingRow);
   column->addWidget(label_);
   column->addWidget(value_);
+  setLabel(label);
   setValue(std::move(value));
 }
 
@@ -58,6 +59,9 @@ void SensorChannelTile::setActive(bool active) {
 
 void SensorChannelTile::setLabel(const QString& label) {
   label_->setText(label);
+  // The tile's height is fixed by its size hint, which a wrapping label does not raise by itself:
+  // a label on two lines would overlap the value and be cut off.
+  label_->setMinimumHeight(label.isEmpty() ? 0 : label_->heightForWidth(kWidth - 2 * kPadding));
   updateDescription();
 }
 

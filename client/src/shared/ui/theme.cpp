@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QStringList>
+#include <QWidget>
 
 namespace vantrel::theme {
 
@@ -24,16 +25,44 @@ void loadShippedFonts() {
   (void)loaded;
 }
 
-// Han characters differ between the Chinese standards and Japanese, so the CJK face follows the
-// UI language; the Windows faces stand behind the Noto ones.
-QStringList cjkFamiliesFor(const QString& localeCode) {
+// The faces of every text font: the shipped Latin face first, then the CJK faces of the locale
+// (Han characters differ between the Chinese standards and Japanese; the Windows faces stand
+// behind the Noto ones).
+struct TextFaces {
+  QStringList families;
+  // Qt keeps the fallback faces it found first for a primary family, style and style hint, and
+  // ignores a later font's own list: each list of CJK faces comes with a style hint of its own.
+  // The hint only matters for characters that none of the faces has.
+  QFont::StyleHint styleHint;
+
+  friend bool operator==(const TextFaces&, const TextFaces&) = default;
+};
+
+TextFaces textFacesFor(const QString& localeCode) {
+  const QString latin = QStringLiteral("Inter");
   if (localeCode == QLatin1String("zh_TW")) {
-    return {"Noto Sans CJK TC", "Microsoft JhengHei UI", "Noto Sans CJK SC"};
+    return {{latin, "Noto Sans CJK TC", "Microsoft JhengHei UI", "Noto Sans CJK SC"},
+            QFont::SansSerif};
   }
   if (localeCode == QLatin1String("ja")) {
-    return {"Noto Sans CJK JP", "Yu Gothic UI", "Noto Sans CJK SC"};
+    return {{latin, "Noto Sans CJK JP", "Yu Gothic UI", "Noto Sans CJK SC"}, QFont::System};
   }
-  return {"Noto Sans CJK SC", "Microsoft YaHei UI", "Noto Sans CJK JP"};
+  return {{latin, "Noto Sans CJK SC", "Microsoft YaHei UI", "Noto Sans CJK JP"}, QFont::AnyStyle};
+}
+
+TextFaces& currentTextFaces() {
+  static TextFaces faces = textFacesFor(QStringLiteral("zh_CN"));
+  return faces;
+}
+
+bool hasFaces(const QFont& font, const TextFaces& faces) {
+  return font.families() == faces.families && font.styleHint() == faces.styleHint;
+}
+
+QFont withFaces(QFont font, const TextFaces& faces) {
+  font.setFamilies(faces.families);
+  font.setStyleHint(faces.styleHint);
+  return font;
 }
 
 QString buttonRules() {
@@ -112,7 +141,7 @@ QString css(const QColor& color) {
 }
 
 QFont font(TextRole role) {
-  QFont f(QString::fromLatin1(kAppFontFamily));
+  QFont f = withFaces(QFont(), currentTextFaces());
   switch (role) {
     case TextRole::pageTitle:
       f.setPixelSize(kPageTitleSize);
@@ -139,9 +168,22 @@ QFont font(TextRole role) {
 
 void useFontsFor(const QString& localeCode) {
   loadShippedFonts();
-  const QString family = QString::fromLatin1(kAppFontFamily);
-  QFont::removeSubstitutions(family);
-  QFont::insertSubstitutions(family, QStringList{"Inter"} + cjkFamiliesFor(localeCode));
+  const TextFaces previous = currentTextFaces();
+  currentTextFaces() = textFacesFor(localeCode);
+  if (previous == currentTextFaces() ||
+      !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    return;
+  }
+  // Fonts already made keep their faces: the application's and the widgets' own text fonts get the
+  // new ones; other fonts (the icon font) keep theirs.
+  if (hasFaces(QApplication::font(), previous)) {
+    QApplication::setFont(withFaces(QApplication::font(), currentTextFaces()));
+  }
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (widget->testAttribute(Qt::WA_SetFont) && hasFaces(widget->font(), previous)) {
+      widget->setFont(withFaces(widget->font(), currentTextFaces()));
+    }
+  }
 }
 
 void apply(QApplication& application) {

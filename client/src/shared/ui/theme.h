@@ -63,14 +63,13 @@ inline constexpr int kValueSize = 22;
 // Colour changes of status components animate over this many milliseconds.
 inline constexpr int kColorAnimationMs = 200;
 
-// The logical family every text uses: the shipped Latin face, then a CJK face for the locale.
-inline constexpr const char* kAppFontFamily = "AppFonts";
-
 enum class TextRole { pageTitle, cardTitle, body, label, value };
+// A text font: the shipped Latin face, then the CJK faces of the current locale.
 QFont font(TextRole role);
 
-// Loads the shipped fonts (once) and points "AppFonts" at them, followed by the CJK family that
-// suits the locale code ("zh_CN", "zh_TW", "en", "ja"), so Han characters take the right forms.
+// Loads the shipped fonts (once) and makes the CJK faces those that suit the locale code ("zh_CN",
+// "zh_TW", "en", "ja"), so Han characters take the right forms: in every text font made from
+// now on, in the application font, and in the fonts that widgets already hold.
 void useFontsFor(const QString& localeCode);
 
 // Palette, application font and style sheet for the whole application.
