@@ -9,6 +9,7 @@
 #include "cli_json.h"
 #include "commands.h"
 #include "features/device_session/device_session_errors.h"
+#include "features/device_session/sensor_sample_csv.h"
 #include "shared/async/completer.h"
 #include "shared/errors.h"
 
@@ -47,26 +48,6 @@ class InterruptWatch {
   void (*previousTerm_)(int) = nullptr;
 };
 
-std::string csvHeader() {
-  std::string header = "time_ms";
-  for (const char* prefix : {"d", "a", "n"}) {
-    for (int channel = 1; channel <= 8; ++channel)
-      header += "," + (prefix + std::to_string(channel));
-  }
-  return header + ",offset";
-}
-
-std::string csvRow(const DeviceSensorSample& sample, std::int64_t timeMs) {
-  std::string row = std::to_string(timeMs);
-  for (const bool on : sample.digital())
-    row += on ? ",1" : ",0";
-  for (const int value : sample.analog())
-    row += "," + std::to_string(value);
-  for (const int value : sample.normalized())
-    row += "," + std::to_string(value);
-  return row + "," + std::to_string(sample.offset());
-}
-
 std::string textLine(const DeviceSensorSample& sample, std::int64_t timeMs) {
   std::string line = std::to_string(timeMs) + " ms  D ";
   for (const bool on : sample.digital())
@@ -89,7 +70,7 @@ class SampleSink {
     if (!csv_) {
       throw usageFailure("cannot write the CSV file " + *csvPath + ": " + std::strerror(errno));
     }
-    csv_ << csvHeader() << '\n' << std::flush;
+    csv_ << sensorSampleCsvHeader() << '\n' << std::flush;
   }
 
   void take(const DeviceSensorSample& sample, std::int64_t timeMs) {
@@ -98,7 +79,7 @@ class SampleSink {
     } else {
       output_.line(textLine(sample, timeMs));
     }
-    if (csv_.is_open()) csv_ << csvRow(sample, timeMs) << '\n' << std::flush;
+    if (csv_.is_open()) csv_ << sensorSampleCsvRow(sample, timeMs) << '\n' << std::flush;
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "features/device_session/device_commands.h"
+#include "features/device_session/device_sensor_sample.h"
 #include "features/firmware/iap_frame.h"
 #include "features/firmware/iap_reply_scanner.h"
 #include "features/serial_protocol/standard_frame.h"
@@ -228,12 +229,8 @@ void SimulatedBoard::sendDue() {
     const bool sent = applyFaults(next.kind, next.bytes);
     if (!sent) {
       if (next.afterSent) next.afterSent();
-    } else if (next.afterSent) {
-      txLine_.send(next.bytes, [afterSent = std::move(next.afterSent)](bool arrived) {
-        if (arrived) afterSent();
-      });
     } else {
-      txLine_.send(next.bytes);
+      transmit(std::move(next.bytes), std::move(next.afterSent));
     }
     // afterSent may have restarted the board, which empties the outbox.
   }
@@ -241,6 +238,28 @@ void SimulatedBoard::sendDue() {
     outboxTimer_ =
         scheduler_.startTimer(outbox_.front().due - scheduler_.now(), [this] { sendDue(); });
   }
+}
+
+void SimulatedBoard::transmit(Bytes bytes, std::function<void()> afterSent) {
+  std::optional<Bytes> sensorRecord;
+  const std::size_t recordFrameLength = kSensorRecordLength + kFrameOverhead;
+  if (bytes.size() >= recordFrameLength) {
+    const auto frame = decodeStandardFrame(ByteView(bytes).last(recordFrameLength));
+    if (frame.isSuccess() && (frame.frame()->command() == dc::kSensorAnswer ||
+                              frame.frame()->command() == dc::kSensorReport)) {
+      sensorRecord = frame.frame()->payload();
+    }
+  }
+  if (!sensorRecord && !afterSent) {
+    txLine_.send(bytes);
+    return;
+  }
+  txLine_.send(bytes, [this, sensorRecord = std::move(sensorRecord),
+                       afterSent = std::move(afterSent)](bool arrived) {
+    if (!arrived) return;
+    if (sensorRecord) sentSensorRecords_.push_back(*sensorRecord);
+    if (afterSent) afterSent();
+  });
 }
 
 bool SimulatedBoard::applyFaults(AnswerKind kind, Bytes& bytes) {
@@ -313,8 +332,7 @@ void SimulatedBoard::startStream() {
 void SimulatedBoard::sendReport() {
   // A report that would queue behind one still going out is skipped, as the board's DMA would.
   if (txLine_.busy()) return;
-  txLine_.send(
-      encodeStandardFrame(dc::kSensorReport, application_.read(scheduler_.now()).encode()));
+  transmit(encodeStandardFrame(dc::kSensorReport, application_.read(scheduler_.now()).encode()));
 }
 
 void SimulatedBoard::setLinePosition(double positionMm) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "features/device_session/device_run_mode.h"
 #include "features/serial_protocol/parsed_serial_frame.h"
@@ -58,6 +59,9 @@ class SimulatedBoard {
   // The 8-byte device information record as of now.
   Bytes deviceInfoRecord() const;
   std::uint64_t bytesReceived() const { return bytesReceived_; }
+  // The payloads of every sensor answer and report that reached the tool's end whole, in order:
+  // the board's own account of what it sent, to hold a recording against.
+  const std::vector<Bytes>& sentSensorRecords() const { return sentSensorRecords_; }
 
   BoardApplication& application() { return application_; }
   const BoardBootloader& bootloader() const { return bootloader_; }
@@ -92,6 +96,9 @@ class SimulatedBoard {
   void sendDue();
   // Applies the answer faults; false when the answer is dropped.
   bool applyFaults(AnswerKind kind, Bytes& bytes);
+  // Puts bytes on the wire; a sound sensor frame at their end joins sentSensorRecords once it
+  // has arrived.
+  void transmit(Bytes bytes, std::function<void()> afterSent = {});
 
   void restart(bool intoBootloader);
   void finishBoot(bool intoBootloader);
@@ -123,6 +130,7 @@ class SimulatedBoard {
   std::optional<std::uint8_t> lastIapCommand_;
 
   std::deque<Outgoing> outbox_;
+  std::vector<Bytes> sentSensorRecords_;
   TimerHandle outboxTimer_;
   TimerHandle bootTimer_;
   TimerHandle streamTimer_;

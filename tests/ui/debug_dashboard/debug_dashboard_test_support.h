@@ -13,6 +13,7 @@
 
 #include "features/debug_dashboard/debug_dashboard_page.h"
 #include "features/device_session/device_session_controller.h"
+#include "features/recording/sensor_recording_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/simulated_board.h"
@@ -43,18 +44,26 @@ class DebugDashboardFixture : public ::testing::Test {
         scheduler, settings,
         [this] { return kWallEpochMs + toMilliseconds(scheduler.now()) + wallShiftMs; },
         [this] { return WallClockTime(scheduler.now()); });
+    recording = std::make_shared<SensorRecordingController>(link->session, scheduler);
     page = makePage();
   }
 
   void TearDown() override {
     page.reset();
     flushDeletes();
+    recording->dispose();
     link.reset();
     useUiLanguage(AppLocale::en());
   }
 
   std::unique_ptr<DebugDashboardPage> makePage() {
-    auto made = std::make_unique<DebugDashboardPage>(link->session, scheduler);
+    auto made = std::make_unique<DebugDashboardPage>(
+        link->session, recording,
+        [this](const QString& suggested) {
+          offeredRecordingNames.push_back(suggested);
+          return chosenRecordingFile;
+        },
+        scheduler);
     made->resize(1100, 900);
     made->show();
     return made;
@@ -81,6 +90,10 @@ class DebugDashboardFixture : public ::testing::Test {
   VirtualScheduler scheduler;
   std::int64_t wallShiftMs = 0;
   std::optional<SimulatedBoardLink> link;
+  std::shared_ptr<SensorRecordingController> recording;
+  // What the page's file chooser answers, and the names it was offered.
+  std::optional<QString> chosenRecordingFile;
+  std::vector<QString> offeredRecordingNames;
   std::unique_ptr<DebugDashboardPage> page;
 };
 

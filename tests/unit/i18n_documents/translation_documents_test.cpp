@@ -105,6 +105,19 @@ const std::vector<std::string>& fixedKeys() {
       "debugDashboard.polling.interval",
       "debugDashboard.polling.start",
       "debugDashboard.polling.stop",
+      "debugDashboard.recording.csvFilter",
+      "debugDashboard.recording.dialogTitle",
+      "debugDashboard.recording.disconnected",
+      "debugDashboard.recording.elapsed",
+      "debugDashboard.recording.file",
+      "debugDashboard.recording.idle",
+      "debugDashboard.recording.record",
+      "debugDashboard.recording.recording",
+      "debugDashboard.recording.samples",
+      "debugDashboard.recording.stop",
+      "debugDashboard.recording.stopped",
+      "debugDashboard.recording.title",
+      "debugDashboard.recording.writeFailed",
       "debugDashboard.serialDoc.button",
       "debugDashboard.serialDoc.close",
       "debugDashboard.serialDoc.loadFailure",
@@ -312,6 +325,10 @@ const std::map<std::string, std::set<std::string>>& keyParameters() {
   static const std::map<std::string, std::set<std::string>> parameters = {
       {"about.versionValue", {"version"}},
       {"about.legal.content", {"year"}},
+      {"debugDashboard.recording.elapsed", {"time"}},
+      {"debugDashboard.recording.file", {"path"}},
+      {"debugDashboard.recording.samples", {"count"}},
+      {"debugDashboard.recording.writeFailed", {"error"}},
       {"firmware.info.softwareVersion", {"version"}},
       {"firmware.progress.currentStage", {"stage"}},
       {"overview.runtime.seconds", {"seconds"}},
@@ -363,8 +380,8 @@ std::set<std::string> placeholdersIn(const std::string& text) {
 
 TEST(TranslationCatalogue, HasTheFixedKeysAndOneKeyPerFirmwareErrorValue) {
   const std::set<std::string> unique(fixedKeys().begin(), fixedKeys().end());
-  EXPECT_EQ(fixedKeys().size(), 258u);
-  EXPECT_EQ(unique.size(), 258u);
+  EXPECT_EQ(fixedKeys().size(), 271u);
+  EXPECT_EQ(unique.size(), 271u);
   EXPECT_EQ(familyKeys().size(), 21u);
 }
 

@@ -55,11 +55,15 @@ QWidget* tileRow(DebugDashboardPage::Tiles& tiles, const QString& objectNamePref
 }  // namespace
 
 DebugDashboardPage::DebugDashboardPage(std::shared_ptr<DeviceSessionController> session,
+                                       std::shared_ptr<SensorRecordingController> recording,
+                                       RecordingFileChooser chooseRecordingFile,
                                        Scheduler& scheduler, QWidget* parent)
     : QWidget(parent),
       session_(std::move(session)),
       scheduler_(scheduler),
-      controls_(new PollingControls(session_, pollingControlsNames())) {
+      controls_(new PollingControls(session_, pollingControlsNames())),
+      recordingCard_(new RecordingCard(std::move(recording), session_, scheduler,
+                                       std::move(chooseRecordingFile))) {
   setObjectName(QStringLiteral("debug-dashboard-page"));
   header_ = new PageHeader(QString(), QString(), controls_);
   digitalPanel_ = buildDigitalPanel();
@@ -68,6 +72,7 @@ DebugDashboardPage::DebugDashboardPage(std::shared_ptr<DeviceSessionController> 
 
   QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceXl - 4);
   column->addWidget(header_);
+  column->addWidget(recordingCard_);
   column->addWidget(digitalPanel_);
   column->addWidget(analogPanel_);
   column->addWidget(offsetPanel_);

@@ -6,6 +6,7 @@
 
 #include "features/device_session/device_sensor_sample.h"
 #include "features/device_session/sensor_value_mode.h"
+#include "features/recording/recording_card.h"
 #include "shared/change_notifier.h"
 
 class QFrame;
@@ -18,6 +19,7 @@ class DeviceSessionController;
 class OffsetLineChart;
 class PageHeader;
 class PollingControls;
+class RecordingCard;
 class Scheduler;
 class SectionCard;
 class SegmentedSelector;
@@ -40,7 +42,9 @@ class DebugDashboardPage : public QWidget {
  public:
   using Tiles = std::array<SensorChannelTile*, kSensorChannelCount>;
 
-  DebugDashboardPage(std::shared_ptr<DeviceSessionController> session, Scheduler& scheduler,
+  DebugDashboardPage(std::shared_ptr<DeviceSessionController> session,
+                     std::shared_ptr<SensorRecordingController> recording,
+                     RecordingFileChooser chooseRecordingFile, Scheduler& scheduler,
                      QWidget* parent = nullptr);
 
   void refresh();
@@ -48,6 +52,7 @@ class DebugDashboardPage : public QWidget {
 
   const DebugDashboardPageState& state() const { return state_; }
   PollingControls* pollingControls() const { return controls_; }
+  RecordingCard* recordingCard() const { return recordingCard_; }
   const Tiles& digitalTiles() const { return digitalTiles_; }
   const Tiles& analogTiles() const { return analogTiles_; }
   SegmentedSelector* modeSelector() const { return modeSelector_; }
@@ -75,6 +80,7 @@ class DebugDashboardPage : public QWidget {
 
   PageHeader* header_;
   PollingControls* controls_;
+  RecordingCard* recordingCard_;
   SectionCard* digitalPanel_;
   Tiles digitalTiles_{};
   QFrame* analogPanel_;

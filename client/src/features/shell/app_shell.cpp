@@ -7,6 +7,7 @@
 
 #include "features/firmware/firmware_compatibility_service.h"
 #include "features/firmware_page/platform_firmware_file_picker.h"
+#include "features/recording/sensor_recording_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/device_session_view.h"
 #include "features/shell/navigation_rail.h"
@@ -40,6 +41,8 @@ AppShell::AppShell(AppShellConfig config, QWidget* parent)
                                                      std::make_shared<PlatformFirmwareFilePicker>(
                                                          *config_.scheduler, this));
   firmwareUpgradeController_ = createFirmwareUpgradeController();
+  recordingController_ =
+      std::make_shared<SensorRecordingController>(config_.sessionController, *config_.scheduler);
   firmwareCompatibilityService_ = std::make_shared<FirmwareCompatibilityService>(
       firmwarePlatform_.fetch, firmwarePlatform_.compatibilityDocumentUrl,
       firmwarePlatform_.wallClock);
@@ -70,6 +73,7 @@ AppShell::AppShell(AppShellConfig config, QWidget* parent)
 AppShell::~AppShell() {
   sessionSubscription_.cancel();
   firmwareUpgradeController_->dispose();
+  recordingController_->dispose();
 }
 
 std::shared_ptr<FirmwareUpgradeController> AppShell::createFirmwareUpgradeController() {
@@ -148,10 +152,16 @@ void AppShell::showPage() {
     pageLayout_->removeWidget(page_);
     page_->deleteLater();
   }
-  ShellPageContext context{config_.serialController,          config_.session,
-                           config_.sessionController,         config_.scheduler,
-                           [this] { openFirmwareUpgrade(); }, [this] { openDownloads(); },
-                           [this] { handleQcLogoTap(); },     firmwareUpgradeController_};
+  ShellPageContext context{config_.serialController,
+                           config_.session,
+                           config_.sessionController,
+                           config_.scheduler,
+                           [this] { openFirmwareUpgrade(); },
+                           [this] { openDownloads(); },
+                           [this] { handleQcLogoTap(); },
+                           firmwareUpgradeController_,
+                           recordingController_,
+                           platformRecordingFileChooser(this)};
   page_ = createDestinationPage(wanted.selectedDestination, wanted.showFirmwareUpgrade, context);
   pageSelection_ = wanted;
   pageLayout_->addWidget(page_);

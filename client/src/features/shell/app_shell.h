@@ -24,6 +24,7 @@ class DeviceSessionView;
 class FirmwareCompatibilityService;
 class NavigationRail;
 class Scheduler;
+class SensorRecordingController;
 class SerialConnectionController;
 class TopBar;
 
@@ -65,6 +66,9 @@ class AppShell : public QWidget {
   bool isBootloaderMode() const;
   const std::shared_ptr<FirmwareUpgradeController>& firmwareUpgradeController() const {
     return firmwareUpgradeController_;
+  }
+  const std::shared_ptr<SensorRecordingController>& recordingController() const {
+    return recordingController_;
   }
   // Counts the link's changes between connected and not; pending reminder work of an older
   // value is dropped.
@@ -117,6 +121,7 @@ class AppShell : public QWidget {
   int qcLogoTapCount_ = 0;
   FirmwareUpgradeController::Platform firmwarePlatform_;
   std::shared_ptr<FirmwareUpgradeController> firmwareUpgradeController_;
+  std::shared_ptr<SensorRecordingController> recordingController_;
   std::shared_ptr<FirmwareCompatibilityService> firmwareCompatibilityService_;
   bool lastConnected_ = false;
   // The bootloader lock the rail was last drawn with.

@@ -27,7 +27,8 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
       return new SerialConsolePage(context.serialController, context.sessionController,
                                    *context.scheduler);
     case destination::kRealtime:
-      return new DebugDashboardPage(context.sessionController, *context.scheduler);
+      return new DebugDashboardPage(context.sessionController, context.recordingController,
+                                    context.chooseRecordingFile, *context.scheduler);
     case destination::kCalibration:
       return new CalibrationPage(context.sessionController, *context.scheduler);
     case destination::kSimulation:

@@ -4,12 +4,15 @@
 #include <functional>
 #include <memory>
 
+#include "features/recording/recording_card.h"
+
 namespace vantrel {
 
 class DeviceSessionController;
 class DeviceSessionView;
 class FirmwareUpgradeController;
 class Scheduler;
+class SensorRecordingController;
 class SerialConnectionController;
 
 // What the shell hands to the page it creates for a destination.
@@ -27,6 +30,9 @@ struct ShellPageContext {
   std::function<void()> qcLogoTap;
   // The shell's upgrade controller, for the firmware upgrade page.
   std::shared_ptr<FirmwareUpgradeController> firmwareUpgradeController;
+  // The shell's recorder, which outlives the dashboard, and where it asks for a file.
+  std::shared_ptr<SensorRecordingController> recordingController;
+  RecordingFileChooser chooseRecordingFile;
 };
 
 // A new page for the destination; the overview destination shows the firmware upgrade page
