@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <ctime>
 #include <memory>
 
@@ -66,7 +69,8 @@ class SerialConsolePageTest : public ::testing::Test {
   }
 
   void showPage(int width = 1100, int height = 800) {
-    page = std::make_unique<SerialConsolePage>(link.serial, link.session, scheduler);
+    page = std::make_unique<SerialConsolePage>(link.serial, link.session, scheduler,
+                                               [this](const QString&) { return chosenLogFile; });
     page->resize(width, height);
     page->show();
     settle();
@@ -116,6 +120,8 @@ class SerialConsolePageTest : public ::testing::Test {
   testing::SimulatedBoardLink link{
       scheduler, sim::BoardSettings{}, [this] { return toMilliseconds(scheduler.now()); },
       [this] { return frozenClock ? morning() : morning() + scheduler.now(); }};
+  // What the page's save dialog answers.
+  std::optional<QString> chosenLogFile;
   std::unique_ptr<SerialConsolePage> page;
 };
 
@@ -435,6 +441,40 @@ TEST_F(SerialConsolePageTest, TextsFollowTheLanguage) {
   EXPECT_EQ(static_cast<AppButton*>(button("serial-ping-button"))->caption()->label(),
             QStringLiteral("PING"));
   EXPECT_EQ(label("serial-log-empty")->text(), testing::text("serialConsole.log.empty"));
+}
+
+TEST_F(SerialConsolePageTest, SavesTheLogAsCsvOrSaysWhyItCouldNot) {
+  showPage();
+  EXPECT_FALSE(button("serial-save-log-button")->isEnabled());
+  connect();
+  button("serial-read-sensors-button")->click();
+  advance(100ms);
+  ASSERT_TRUE(button("serial-save-log-button")->isEnabled());
+
+  QTemporaryDir directory;
+  chosenLogFile = QDir(directory.path()).filePath(QStringLiteral("link.CSV"));
+  button("serial-save-log-button")->click();
+  QFile saved(*chosenLogFile);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(saved.readAll()).split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 4);  // header, query, answer, and the empty rest after the last end
+  EXPECT_EQ(lines[0], QStringLiteral("time,direction,hex"));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2026-12-16 09:05:07.")) &&
+              lines[1].endsWith(QStringLiteral(",TX,") + kSensorQuery))
+      << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].contains(QStringLiteral(",RX,AA 81 14 "))) << lines[2].toStdString();
+  QLabel* status = label("serial-log-save-status");
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(status->text(),
+            testing::text("serialConsole.commands.saveLogDone",
+                          {{"path", QDir::toNativeSeparators(*chosenLogFile).toStdString()}}));
+  EXPECT_EQ(status->property("role").toString(), QStringLiteral("description"));
+
+  chosenLogFile = QDir(directory.path()).filePath(QStringLiteral("missing/link.txt"));
+  button("serial-save-log-button")->click();
+  EXPECT_EQ(status->text(), testing::text("serialConsole.commands.saveLogFailure",
+                                          {{"error", "No such file or directory"}}));
+  EXPECT_EQ(status->property("role").toString(), QStringLiteral("error"));
 }
 
 }  // namespace

@@ -248,6 +248,11 @@ const std::vector<std::string>& fixedKeys() {
       "serialConsole.commands.failure",
       "serialConsole.commands.readSensors",
       "serialConsole.commands.restart",
+      "serialConsole.commands.saveLog",
+      "serialConsole.commands.saveLogDone",
+      "serialConsole.commands.saveLogFailure",
+      "serialConsole.commands.saveLogFilter",
+      "serialConsole.commands.saveLogTitle",
       "serialConsole.commands.title",
       "serialConsole.hex.help",
       "serialConsole.hex.hint",
@@ -335,6 +340,8 @@ const std::map<std::string, std::set<std::string>>& keyParameters() {
       {"overview.runtime.minutesSeconds", {"minutes", "seconds"}},
       {"overview.runtime.hoursMinutesSeconds", {"hours", "minutes", "seconds"}},
       {"serialConsole.commands.failure", {"error"}},
+      {"serialConsole.commands.saveLogDone", {"path"}},
+      {"serialConsole.commands.saveLogFailure", {"error"}},
       {"serialConsole.hex.sendFailure", {"error"}},
       {"errors.serial.accessHint.group", {"group"}},
       {"serialPortPicker.loadFailure", {"error"}},
@@ -380,8 +387,8 @@ std::set<std::string> placeholdersIn(const std::string& text) {
 
 TEST(TranslationCatalogue, HasTheFixedKeysAndOneKeyPerFirmwareErrorValue) {
   const std::set<std::string> unique(fixedKeys().begin(), fixedKeys().end());
-  EXPECT_EQ(fixedKeys().size(), 271u);
-  EXPECT_EQ(unique.size(), 271u);
+  EXPECT_EQ(fixedKeys().size(), 276u);
+  EXPECT_EQ(unique.size(), 276u);
   EXPECT_EQ(familyKeys().size(), 21u);
 }
 

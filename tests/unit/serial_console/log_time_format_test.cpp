@@ -37,5 +37,13 @@ TEST(LogTimeFormatTest, HoursMinutesAndSecondsWithLeadingZeros) {
   }
 }
 
+TEST(LogTimeFormatTest, TimestampsCarryTheDateAndMilliseconds) {
+  using std::chrono::milliseconds;
+  EXPECT_EQ(formatLogTimestamp(localTime(9, 5, 7) + milliseconds(42)), "2026-12-16 09:05:07.042");
+  EXPECT_EQ(formatLogTimestamp(localTime(23, 59, 59) + milliseconds(999)),
+            "2026-12-16 23:59:59.999");
+  EXPECT_EQ(formatLogTimestamp(localTime(0, 0, 0)), "2026-12-16 00:00:00.000");
+}
+
 }  // namespace
 }  // namespace vantrel

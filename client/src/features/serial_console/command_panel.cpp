@@ -1,10 +1,15 @@
 #include "features/serial_console/command_panel.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "features/device_session/device_session_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/serial_console/failure_text.h"
+#include "features/serial_console/serial_log_export.h"
 #include "features/serial_console/small_text.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/button_icon_label.h"
@@ -22,22 +27,27 @@ Task<void> withoutAnswer(Task<ParsedSerialFrame> query) {
 
 CommandPanel::CommandPanel(std::shared_ptr<SerialConnectionController> serial,
                            std::shared_ptr<DeviceSessionController> session, Scheduler& scheduler,
-                           QWidget* parent)
+                           SaveFileChooser chooseLogFile, QWidget* parent)
     : SectionCard(QString(), QString(), new QWidget, parent),
       serial_(std::move(serial)),
       session_(std::move(session)),
       scheduler_(scheduler),
+      chooseLogFile_(std::move(chooseLogFile)),
       ping_(new AppButton(ButtonKind::filled, AppIcon::sensors, QStringLiteral("PING"))),
       readSensors_(new AppButton(ButtonKind::tonal, AppIcon::speed, QString())),
       restart_(new AppButton(ButtonKind::tonal, AppIcon::restart, QString())),
       failure_(smallText("serial-command-failure", "error", theme::kSpaceS)),
-      clearLog_(new AppButton(ButtonKind::outlined, AppIcon::clearAll, QString())) {
+      clearLog_(new AppButton(ButtonKind::outlined, AppIcon::clearAll, QString())),
+      saveLog_(new AppButton(ButtonKind::outlined, AppIcon::save, QString())),
+      saveStatus_(smallText("serial-log-save-status", "description", theme::kSpaceS)) {
   setObjectName(QStringLiteral("serial-command-panel"));
   ping_->setObjectName(QStringLiteral("serial-ping-button"));
   readSensors_->setObjectName(QStringLiteral("serial-read-sensors-button"));
   restart_->setObjectName(QStringLiteral("serial-restart-button"));
   clearLog_->setObjectName(QStringLiteral("serial-clear-log-button"));
-  for (AppButton* button : {ping_, readSensors_, restart_, clearLog_})
+  saveLog_->setObjectName(QStringLiteral("serial-save-log-button"));
+  saveStatus_->hide();
+  for (AppButton* button : {ping_, readSensors_, restart_, clearLog_, saveLog_})
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   auto* column = new QVBoxLayout(child());
@@ -51,13 +61,40 @@ CommandPanel::CommandPanel(std::shared_ptr<SerialConnectionController> serial,
   column->addWidget(failure_);
   column->addSpacing(theme::kSpaceM);
   column->addWidget(clearLog_);
+  column->addSpacing(theme::kSpaceM);
+  column->addWidget(saveLog_);
+  column->addWidget(saveStatus_);
 
   connect(ping_, &QPushButton::clicked, this, [this] { runCommand(serial_->sendPing()); });
   connect(readSensors_, &QPushButton::clicked, this,
           [this] { runCommand(withoutAnswer(session_->querySensorData())); });
   connect(restart_, &QPushButton::clicked, this, [this] { runCommand(session_->restartDevice()); });
   connect(clearLog_, &QPushButton::clicked, this, [this] { serial_->clearLogs(); });
+  connect(saveLog_, &QPushButton::clicked, this, &CommandPanel::saveLog);
   refresh();
+}
+
+void CommandPanel::saveLog() {
+  const QString suggested =
+      QStringLiteral("vantrel-serial-log-%1.txt")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+  const std::optional<QString> path = chooseLogFile_(suggested);
+  if (!path) return;
+  const QString shownPath = QDir::toNativeSeparators(*path);
+  bool saved = false;
+  try {
+    saveSerialLog(serial_->logs(), path->toStdString());
+    saveStatus_->setText(
+        uiTr("serialConsole.commands.saveLogDone", {{"path", shownPath.toStdString()}}));
+    saved = true;
+  } catch (const std::runtime_error& error) {
+    saveStatus_->setText(uiTr("serialConsole.commands.saveLogFailure", {{"error", error.what()}}));
+  }
+  // The role decides the colour; a new role needs a new polish.
+  saveStatus_->setProperty("role", saved ? QStringLiteral("description") : QStringLiteral("error"));
+  saveStatus_->style()->unpolish(saveStatus_);
+  saveStatus_->style()->polish(saveStatus_);
+  saveStatus_->show();
 }
 
 void CommandPanel::runCommand(Task<void> command) {
@@ -77,6 +114,7 @@ void CommandPanel::refresh() {
   readSensors_->setLabel(uiTr("serialConsole.commands.readSensors"));
   restart_->setLabel(uiTr("serialConsole.commands.restart"));
   clearLog_->setLabel(uiTr("serialConsole.commands.clearLog"));
+  saveLog_->setLabel(uiTr("serialConsole.commands.saveLog"));
   failure_->setText(failureError_ ? failureText("serialConsole.commands.failure", failureError_)
                                   : QString());
   failure_->setVisible(failureError_ != nullptr);
@@ -86,6 +124,7 @@ void CommandPanel::refresh() {
   readSensors_->setEnabled(connected);
   restart_->setEnabled(connected);
   clearLog_->setEnabled(!serial_->logs().empty());
+  saveLog_->setEnabled(!serial_->logs().empty());
 }
 
 }  // namespace vantrel::serial_console

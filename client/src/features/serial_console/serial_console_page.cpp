@@ -56,13 +56,18 @@ class BodyRow : public QWidget {
 
 SerialConsolePage::SerialConsolePage(std::shared_ptr<SerialConnectionController> serialController,
                                      std::shared_ptr<DeviceSessionController> sessionController,
-                                     Scheduler& scheduler, QWidget* parent)
+                                     Scheduler& scheduler, SaveFileChooser chooseLogFile,
+                                     QWidget* parent)
     : QWidget(parent),
       serial_(std::move(serialController)),
       session_(std::move(sessionController)),
       header_(new PageHeader(QString())),
       logPanel_(new serial_console::LogPanel),
-      commandPanel_(new serial_console::CommandPanel(serial_, session_, scheduler)),
+      commandPanel_(new serial_console::CommandPanel(
+          serial_, session_, scheduler,
+          chooseLogFile ? std::move(chooseLogFile)
+                        : platformSaveFileChooser(this, "serialConsole.commands.saveLogTitle",
+                                                  "serialConsole.commands.saveLogFilter"))),
       hexSendPanel_(new serial_console::HexSendPanel(session_, scheduler)),
       operationPanel_(new QWidget),
       body_(new QBoxLayout(QBoxLayout::TopToBottom)) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "shared/change_notifier.h"
+#include "shared/ui/save_file_chooser.h"
 
 class QBoxLayout;
 
@@ -32,7 +33,8 @@ class SerialConsolePage : public QWidget {
 
   SerialConsolePage(std::shared_ptr<SerialConnectionController> serialController,
                     std::shared_ptr<DeviceSessionController> sessionController,
-                    Scheduler& scheduler, QWidget* parent = nullptr);
+                    Scheduler& scheduler, SaveFileChooser chooseLogFile = {},
+                    QWidget* parent = nullptr);
   ~SerialConsolePage() override;
 
   void refresh();

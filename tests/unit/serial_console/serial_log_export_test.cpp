@@ -1,0 +1,87 @@
+#include "features/serial_console/serial_log_export.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vantrel {
+namespace {
+
+using std::chrono::milliseconds;
+
+WallClockTime morning() {
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 16;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_sec = 7;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+const std::vector<SerialLogEntry> kEntries = {
+    {SerialLogDirection::tx, "AA 01 01 00 21 90 BB", morning()},
+    {SerialLogDirection::rx, "CC", morning() + milliseconds(1042)},
+};
+
+TEST(SerialLogExportTest, WritesTimeDirectionAndHexAsTextOrCsv) {
+  EXPECT_EQ(serialLogDocument(kEntries, SerialLogFileFormat::text),
+            "2026-12-16 09:05:07.000  TX  AA 01 01 00 21 90 BB\n"
+            "2026-12-16 09:05:08.042  RX  CC\n");
+  EXPECT_EQ(serialLogDocument(kEntries, SerialLogFileFormat::csv),
+            "time,direction,hex\n"
+            "2026-12-16 09:05:07.000,TX,AA 01 01 00 21 90 BB\n"
+            "2026-12-16 09:05:08.042,RX,CC\n");
+  EXPECT_EQ(serialLogDocument({}, SerialLogFileFormat::csv), "time,direction,hex\n");
+  EXPECT_EQ(serialLogDocument({}, SerialLogFileFormat::text), "");
+}
+
+TEST(SerialLogExportTest, TheFileNameChoosesTheFormat) {
+  const struct {
+    const char* path;
+    SerialLogFileFormat format;
+  } cases[] = {
+      {"log.csv", SerialLogFileFormat::csv},  {"LOG.CSV", SerialLogFileFormat::csv},
+      {"log.txt", SerialLogFileFormat::text}, {"log", SerialLogFileFormat::text},
+      {"csv.log", SerialLogFileFormat::text},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(serialLogFileFormatFor(c.path), c.format) << c.path;
+}
+
+TEST(SerialLogExportTest, SavesTheFileOrThrowsTheSystemsReason) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("vantrel-log-" + std::to_string(::getpid()) + ".csv");
+  saveSerialLog(kEntries, path.string());
+  std::ifstream file(path);
+  std::stringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str(), serialLogDocument(kEntries, SerialLogFileFormat::csv));
+  std::filesystem::remove(path);
+
+  const struct {
+    const char* path;
+    const char* reason;
+  } failures[] = {
+      {"/dev/full", "No space left on device"},
+      {"/nonexistent-folder/log.txt", "No such file or directory"},
+  };
+  for (const auto& failure : failures) {
+    try {
+      saveSerialLog(kEntries, failure.path);
+      ADD_FAILURE() << failure.path << " was written";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), failure.reason) << failure.path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
