@@ -74,7 +74,7 @@ RecordingCard::RecordingCard(std::shared_ptr<SensorRecordingController> recordin
       file_(new ElidedLabel),
       samples_(valueLabel(QStringLiteral("debug-dashboard-recording-samples"))),
       elapsed_(valueLabel(QStringLiteral("debug-dashboard-recording-elapsed"))),
-      button_(new AppButton(ButtonKind::tonal, AppIcon::fiberManualRecord, QString())) {
+      button_(new AppButton(ButtonKind::tonal, AppIcon::download, QString())) {
   setObjectName(QStringLiteral("debug-dashboard-recording-card"));
   setProperty("card", true);
   title_->setFont(theme::font(theme::TextRole::cardTitle));
@@ -149,7 +149,7 @@ void RecordingCard::refresh() {
                            {{"time", elapsedText(recording_->elapsed()).toStdString()}}));
   }
   button_->setCaption(
-      recording ? AppIcon::stop : AppIcon::fiberManualRecord,
+      recording ? AppIcon::close : AppIcon::download,
       uiTr(recording ? "debugDashboard.recording.stop" : "debugDashboard.recording.record"));
   button_->setEnabled(recording || session_->isConnected());
 }

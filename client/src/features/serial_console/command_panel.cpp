@@ -38,7 +38,7 @@ CommandPanel::CommandPanel(std::shared_ptr<SerialConnectionController> serial,
       restart_(new AppButton(ButtonKind::tonal, AppIcon::restart, QString())),
       failure_(smallText("serial-command-failure", "error", theme::kSpaceS)),
       clearLog_(new AppButton(ButtonKind::outlined, AppIcon::clearAll, QString())),
-      saveLog_(new AppButton(ButtonKind::outlined, AppIcon::save, QString())),
+      saveLog_(new AppButton(ButtonKind::outlined, AppIcon::download, QString())),
       saveStatus_(smallText("serial-log-save-status", "description", theme::kSpaceS)) {
   setObjectName(QStringLiteral("serial-command-panel"));
   ping_->setObjectName(QStringLiteral("serial-ping-button"));

@@ -50,9 +50,6 @@ enum class AppIcon : char16_t {
   description = 0xe873,
   close = 0xe5cd,
   arrowDropDown = 0xe5c5,
-  fiberManualRecord = 0xe061,
-  stop = 0xe047,
-  save = 0xe161,
 };
 
 // How an icon is drawn: filled as the font draws it, or outlined (its glyph's contour only), as
