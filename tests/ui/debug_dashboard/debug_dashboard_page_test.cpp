@@ -247,6 +247,7 @@ TEST_F(DebugDashboardPageTest, AClosedPageLeavesThePollingRunningWithoutTouching
 TEST_F(DebugDashboardPageTest, TheRealtimeDestinationShowsTheDashboard) {
   ShellPageContext context;
   context.sessionController = link->session;
+  context.recordingController = recording;
   context.scheduler = &scheduler;
   std::unique_ptr<QWidget> shown(createDestinationPage(destination::kRealtime, false, context));
   auto* dashboard = dynamic_cast<DebugDashboardPage*>(shown.get());
