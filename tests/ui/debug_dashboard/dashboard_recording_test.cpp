@@ -23,7 +23,7 @@ class DashboardRecordingTest : public testing::DebugDashboardFixture {
  protected:
   RecordingCard* card() const { return page->recordingCard(); }
   void clickRecord() const { card()->recordButton()->click(); }
-  QString buttonText() const { return card()->recordButton()->caption()->text(); }
+  QString buttonText() const { return card()->recordButton()->caption()->label(); }
   QString filePath(const char* name) const { return QDir(directory.path()).filePath(name); }
 
   static std::size_t lineCount(const QString& path) {
@@ -87,7 +87,7 @@ TEST_F(DashboardRecordingTest, GoesOnWhileThePageIsAwayAndShowsOnTheNextPage) {
   chosenRecordingFile = filePath("away.csv");
   clickRecord();
   page.reset();
-  flushDeletes();
+  testing::flushDeletes();
   scheduler.advanceBy(2s);
   ASSERT_TRUE(recording->isRecording());
   const auto countWhileAway = recording->sampleCount();
