@@ -114,6 +114,8 @@ TEST_F(DashboardRecordingTest, SaysThatTheBoardWasDisconnected) {
   EXPECT_EQ(lineCount(filePath("cut.csv")), static_cast<std::size_t>(recording->sampleCount()) + 1);
 }
 
+// /dev/full: a file that takes no byte, as on a full disk.
+#ifdef __linux__
 TEST_F(DashboardRecordingTest, SaysThatTheFileCouldNotBeWritten) {
   connectBoard();
   chosenRecordingFile = QStringLiteral("/dev/full");
@@ -123,6 +125,7 @@ TEST_F(DashboardRecordingTest, SaysThatTheFileCouldNotBeWritten) {
                                                          {{"error", "No space left on device"}}));
   EXPECT_EQ(card()->statusLabel()->property("role").toString(), QStringLiteral("error"));
 }
+#endif
 
 }  // namespace
 }  // namespace vantrel

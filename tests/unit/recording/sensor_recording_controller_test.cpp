@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+
+#ifdef __linux__
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdint>
@@ -65,7 +67,8 @@ class SensorRecordingControllerTest : public ::testing::Test {
         serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
     recording = std::make_shared<SensorRecordingController>(session, scheduler);
     directory = std::filesystem::temp_directory_path() /
-                ("vantrel-recording-" + std::to_string(::getpid()));
+                (std::string("vantrel-recording-") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(directory);
   }
   ~SensorRecordingControllerTest() override {
@@ -149,6 +152,8 @@ TEST_F(SensorRecordingControllerTest, DisconnectEndsTheRecordingWithACompleteClo
                                 static_cast<std::size_t>(recording->sampleCount()));
 }
 
+// /dev/full and the file size limit are Linux's ways to make a disk full on demand.
+#ifdef __linux__
 TEST_F(SensorRecordingControllerTest, AFileThatCannotBeOpenedEndsTheAttemptAsAFailedWrite) {
   connectAtTenMilliseconds();
   for (const std::string& path :
@@ -191,6 +196,8 @@ TEST_F(SensorRecordingControllerTest, AFailedWriteStopsAndKeepsTheWholeRowsWritt
   scheduler.advanceBy(100ms);
   EXPECT_EQ(recording->sampleCount(), count);
 }
+
+#endif
 
 TEST_F(SensorRecordingControllerTest, StartIsIgnoredWithoutALink) {
   recording->start((directory / "never.csv").string());

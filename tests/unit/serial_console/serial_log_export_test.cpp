@@ -57,8 +57,7 @@ TEST(SerialLogExportTest, TheFileNameChoosesTheFormat) {
 }
 
 TEST(SerialLogExportTest, SavesTheFileOrThrowsTheSystemsReason) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("vantrel-log-" + std::to_string(::getpid()) + ".csv");
+  const auto path = std::filesystem::temp_directory_path() / "vantrel-serial-log-export-test.csv";
   saveSerialLog(kEntries, path.string());
   std::ifstream file(path);
   std::stringstream content;
@@ -70,7 +69,9 @@ TEST(SerialLogExportTest, SavesTheFileOrThrowsTheSystemsReason) {
     const char* path;
     const char* reason;
   } failures[] = {
+#ifdef __linux__
       {"/dev/full", "No space left on device"},
+#endif
       {"/nonexistent-folder/log.txt", "No such file or directory"},
   };
   for (const auto& failure : failures) {
