@@ -125,9 +125,9 @@ TEST_F(CliOnBoardTest, ARefusedPortKeepsItsTextAndSaysHowToGetAccess) {
   // override file permissions, as an ordinary user would.
   const std::vector<std::string> argv = {
       VANTREL_WITH_VIRTUAL_SERIAL, "-", "--", "sh", "-c",
-      R"(chown nobody:nogroup "$(readlink -f "$VANTREL_SERIAL_PORT")" &&
+      R"sh(chown nobody:nogroup "$(readlink -f "$VANTREL_SERIAL_PORT")" &&
          exec setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- \
-           "$0" --json --port "$VANTREL_SERIAL_PORT" info)",
+           "$0" --json --port "$VANTREL_SERIAL_PORT" info)sh",
       VANTREL_CLI};
   const ProcessResult result = runProcess(argv);
 
