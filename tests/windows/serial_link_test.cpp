@@ -2,12 +2,6 @@
 // transport, serial controller, session and upgrade controller on the plain event loop, against
 // the simulated board program. scripts/test windows serves the board on a pseudo-terminal that
 // the system sees as the COM port named by VANTREL_TEST_COM_PORT; without it these tests skip.
-//
-// Disabled for now: under wine 8 the port lists, opens, configures and writes, but every read of
-// libserialport 0.1.1 on it ends in ERROR_OPERATION_ABORTED ("I/O operation aborted"), with or
-// without an event wait, blocking or not, so no answer of the board ever arrives. Run them with
-// --gtest_also_run_disabled_tests where reads work (a real Windows machine with the board, or a
-// wine that keeps the read).
 
 #include <gtest/gtest.h>
 
@@ -100,7 +94,7 @@ class SerialLinkOnWindowsTest : public ::testing::Test {
   int samples = 0;
 };
 
-TEST_F(SerialLinkOnWindowsTest, DISABLED_TheComPortIsListedAndTheBoardIdentifiesItself) {
+TEST_F(SerialLinkOnWindowsTest, TheComPortIsListedAndTheBoardIdentifiesItself) {
   connectAndIdentify();
   ASSERT_TRUE(session->deviceInfo());
   EXPECT_EQ(session->deviceInfo()->hardwareVersion(), "1.2");
@@ -113,7 +107,7 @@ TEST_F(SerialLinkOnWindowsTest, DISABLED_TheComPortIsListedAndTheBoardIdentifies
   EXPECT_EQ(serial->logs().front().hex, "CC");
 }
 
-TEST_F(SerialLinkOnWindowsTest, DISABLED_PollingDecodesTheBoardsSamplesAtTheChosenInterval) {
+TEST_F(SerialLinkOnWindowsTest, PollingDecodesTheBoardsSamplesAtTheChosenInterval) {
   connectAndIdentify();
   session->setSensorPollInterval(20);
   session->startSensorPolling();
@@ -123,7 +117,7 @@ TEST_F(SerialLinkOnWindowsTest, DISABLED_PollingDecodesTheBoardsSamplesAtTheChos
   EXPECT_GE(session->offsetHistory().size(), 50u);
 }
 
-TEST_F(SerialLinkOnWindowsTest, DISABLED_CalibrationValuesAreRead) {
+TEST_F(SerialLinkOnWindowsTest, CalibrationValuesAreRead) {
   connectAndIdentify();
   scheduler.runUntilDone(session->queryCalibrationData());
   ASSERT_TRUE(session->calibrationData());
@@ -131,7 +125,7 @@ TEST_F(SerialLinkOnWindowsTest, DISABLED_CalibrationValuesAreRead) {
 }
 
 TEST_F(SerialLinkOnWindowsTest,
-       DISABLED_A4KibFirmwareUpgradeGoesThroughTheBootloaderAndRunsTheNewVersion) {
+       A4KibFirmwareUpgradeGoesThroughTheBootloaderAndRunsTheNewVersion) {
   const Bytes image = sim::randomBytes(4096, 17);
   FirmwareUpgradeController::Platform platform;
   platform.filePicker = std::make_shared<PackagePicker>(
