@@ -63,6 +63,7 @@ TEST(SerialLogExportTest, SavesTheFileOrThrowsTheSystemsReason) {
   std::stringstream content;
   content << file.rdbuf();
   EXPECT_EQ(content.str(), serialLogDocument(kEntries, SerialLogFileFormat::csv));
+  file.close();  // an open file cannot be removed on Windows
   std::filesystem::remove(path);
 
   const struct {

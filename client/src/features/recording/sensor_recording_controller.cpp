@@ -47,7 +47,9 @@ void SensorRecordingController::start(const std::string& path) {
   end_.reset();
   errorMessage_.reset();
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  // Binary, so that every line ends in one byte on every system, as the length kept for
+  // truncating counts.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr || !writeLine(file, sensorSampleCsvHeader())) {
     errorMessage_ = systemError();
     if (file != nullptr) std::fclose(file);
