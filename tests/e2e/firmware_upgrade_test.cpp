@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,10 +24,9 @@
 namespace vantrel::testing {
 namespace {
 
-// Enabled once the session's automatic queries yield to the user's requests and a board restarted
-// into its bootloader is identified again (today entering upgrade mode right after connecting
-// fails with "pending request").
-TEST(FirmwareUpgrade, DISABLED_APackageChosenInTheFileDialogIsWrittenAndTheBoardComesBackWithIt) {
+// Upgrade mode is entered right after connecting, while the connection-time checks may still be
+// reading the calibration.
+TEST(FirmwareUpgrade, APackageChosenInTheFileDialogIsWrittenAndTheBoardComesBackWithIt) {
   QTemporaryDir folder;
   const QString package = folder.filePath(QStringLiteral("vantrel-2.2.bin"));
   ASSERT_EQ(runProgram({VANTREL_MAKE_PACKAGE, "--output", package.toStdString(), "--version",
@@ -40,22 +43,32 @@ TEST(FirmwareUpgrade, DISABLED_APackageChosenInTheFileDialogIsWrittenAndTheBoard
   ASSERT_TRUE(program.click(QStringLiteral("firmware-select-button")))
       << program.shown<StatusPill>(QStringLiteral("run-mode-pill"))->label().toStdString() << " "
       << program.visibleErrorTexts().join(' ').toStdString();
-  auto* dialog = program.waitForShown<QFileDialog>(
+  QPointer<QFileDialog> dialog = program.waitForShown<QFileDialog>(
       QString::fromLatin1(PlatformFirmwareFilePicker::kDialogObjectName));
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog);
   auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  ASSERT_NE(fileName, nullptr);
+  auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  ASSERT_TRUE(fileName && buttons);
   ASSERT_TRUE(program.click(fileName));
-  QTest::keyClicks(fileName, package);
-  QTest::keyClick(fileName, Qt::Key_Return);
+  // The path is pasted: typed a key at a time, every "/" would move the dialog's folder and the
+  // completion list along.
+  QApplication::clipboard()->setText(package);
+  QTest::keyClick(fileName, Qt::Key_V, Qt::ControlModifier);
+  // A completion list that is open takes the first press away.
+  QPushButton* open = buttons->button(QDialogButtonBox::Open);
+  EXPECT_TRUE(waitUntil([&] {
+    if (dialog && dialog->isVisible() && open->isEnabled())
+      QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    return !dialog || !dialog->isVisible();
+  }));
   auto* version = program.waitForShown<QLabel>(QStringLiteral("firmware-metadata-version"));
-  ASSERT_NE(version, nullptr);
+  ASSERT_NE(version, nullptr) << program.visibleErrorTexts().join(' ').toStdString();
 
   ASSERT_TRUE(program.click(QStringLiteral("firmware-start-button")));
   ASSERT_TRUE(program.answerDialog(QStringLiteral("firmware-start-dialog"),
                                    "firmware.startDialog.confirm"));
   auto* percent = program.waitForShown<QLabel>(QStringLiteral("firmware-progress-percent"));
-  ASSERT_NE(percent, nullptr);
+  ASSERT_NE(percent, nullptr) << program.visibleErrorTexts().join(' ').toStdString();
   EXPECT_TRUE(waitUntil([&] { return percent->text() == QStringLiteral("100%"); }, 60s))
       << percent->text().toStdString() << " "
       << program.visibleErrorTexts().join(' ').toStdString();

@@ -16,7 +16,8 @@ class ServedCompatibilityDocument {
   // bytes); `newest` is the newest firmware there is.
   ServedCompatibilityDocument(const std::string& newest, const std::string& allowed)
       : server_({.body = R"({"schemaVersion": 2, "productId": "0x01", "new": ")" + newest +
-                         R"(", "compatibility": {"straight": {"0x12": )" + allowed + "}}}"}) {
+                         R"(", "compatibility": {"straight": {"0x12": )" + allowed +
+                         R"(}, "bow": {}}})"}) {
     ::setenv("VANTREL_COMPATIBILITY_URL", server_.url("/firmware-compatibility.json").c_str(), 1);
   }
   ~ServedCompatibilityDocument() { ::unsetenv("VANTREL_COMPATIBILITY_URL"); }

@@ -71,7 +71,7 @@ class FakeDeviceSession final : public DeviceSessionView, public ChangeNotifier 
     ++queryCount;
     co_return;
   }
-  Task<void> queryCalibrationData() override {
+  Task<void> queryCalibrationDataInBackground() override {
     ++calibrationQueryCount;
     co_return;
   }

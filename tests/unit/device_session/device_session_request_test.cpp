@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,75 @@ TEST_F(DeviceSessionRequestTest, SecondRequestIsRefusedWithoutDisturbingTheFirst
   ASSERT_TRUE(first.isReady());
   EXPECT_EQ(first.result(), ParsedSerialFrame(218, Bytes{0x01, 0x02}));
   EXPECT_EQ(framesWritten().size(), 2u);  // the identity query and the first request only
+}
+
+struct BackgroundReadCase {
+  const char* name;
+  // When the board answers the background calibration read; silence when none.
+  std::optional<std::chrono::milliseconds> answerAfter;
+  // The read's attempts, then the switch.
+  std::vector<int> readWrittenAtMs;
+  int switchWrittenAtMs;
+  const char* readFailure;
+};
+
+class UserRequestDuringBackgroundReadTest
+    : public DeviceSessionFixture,
+      public ::testing::WithParamInterface<BackgroundReadCase> {};
+
+// The connection-time calibration read may still hold the engine when the user switches the board
+// to its bootloader: the switch waits for it rather than failing.
+TEST_P(UserRequestDuringBackgroundReadTest, WaitsForItInsteadOfBeingRefused) {
+  const BackgroundReadCase& c = GetParam();
+  connectIdentified();
+  TimerHandle calibrationAnswer;
+  board[5] = [&](const ParsedSerialFrame&) {
+    if (c.answerAfter) {
+      calibrationAnswer = scheduler.startTimer(
+          *c.answerAfter, [this] { transport->receive(frameOf(133, calibrationRecord())); });
+    }
+    return std::vector<Bytes>{};
+  };
+  answer(16, 144, {});
+
+  auto read = session->queryCalibrationDataInBackground();
+  read.start();
+  scheduler.advanceBy(10ms);
+  auto bootloader = session->enterBootloader();
+  bootloader.start();
+  scheduler.advanceBy(3s);
+
+  EXPECT_EQ(failureOf(bootloader), "");
+  EXPECT_EQ(session->notice(), DeviceNotice::bootloaderRequested);
+  EXPECT_EQ(failureOf(read), c.readFailure);
+  std::vector<std::string> expected{"0 AA 04 00 03 70 BB"};
+  for (const int at : c.readWrittenAtMs)
+    expected.push_back(std::to_string(at) + " " + hexText(frameOf(5)));
+  expected.push_back(std::to_string(c.switchWrittenAtMs) + " " + hexText(frameOf(16, Bytes{0x02})));
+  EXPECT_EQ(framesWritten(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoardAnswers, UserRequestDuringBackgroundReadTest,
+    ::testing::Values(BackgroundReadCase{"Answered", 50ms, {0}, 50, ""},
+                      BackgroundReadCase{
+                          "Silent", std::nullopt, {0, 800, 1600}, 2400, "设备响应超时"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceSessionRequestTest, UserRequestsStillRefuseEachOtherDuringABackgroundRead) {
+  connectIdentified();
+  auto read = session->queryCalibrationDataInBackground();
+  read.start();
+  auto first = session->sendProtocolRequest(90, 218, Bytes(8, 0x00));
+  first.start();
+  auto second = session->sendProtocolRequest(6, 134);
+  second.start();
+  scheduler.advanceBy(2400ms);
+
+  // The first waits its turn behind the read; the second meets the first.
+  EXPECT_EQ(failureOf(second), "已有待处理请求");
+  EXPECT_FALSE(first.isReady());
+  EXPECT_EQ(framesWritten().back(), "2400 " + hexText(frameOf(90, Bytes(8, 0x00))));
 }
 
 TEST_F(DeviceSessionRequestTest, RequestEngineRefusalsAndLimits) {

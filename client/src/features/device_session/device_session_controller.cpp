@@ -50,13 +50,18 @@ Task<ParsedSerialFrame> DeviceSessionController::sendProtocolRequest(std::uint8_
                                                                      bool autoDeviceInfo,
                                                                      std::optional<int> retries) {
   return runProtocolRequest(shared_from_this(), command, expectedCommand, std::move(payload),
-                            autoDeviceInfo, retries);
+                            autoDeviceInfo, autoDeviceInfo, retries);
 }
 
 Task<ParsedSerialFrame> DeviceSessionController::runProtocolRequest(
     Self /*keepAlive*/, std::uint8_t command, std::uint8_t expectedCommand, Bytes payload,
-    bool autoDeviceInfo, std::optional<int> retries) {
+    bool autoDeviceInfo, bool background, std::optional<int> retries) {
   if (!isConnected()) throw StateError(kSerialNotConnected);
+  if (!background && pending_ && pending_->background) {
+    co_await untilNoBackgroundRequestPending();
+    if (disposed_) throw StateError(kSessionClosed);
+    if (!isConnected()) throw StateError(kSerialNotConnected);
+  }
   if (pending_) throw StateError(kRequestAlreadyPending);
   const Bytes frame = encodeStandardFrame(command, payload);
   const int attempts = retries.value_or(kDefaultRetries) + 1;
@@ -66,7 +71,8 @@ Task<ParsedSerialFrame> DeviceSessionController::runProtocolRequest(
     Completer<ParsedSerialFrame> answer(scheduler_);
     const std::uint64_t sequence = ++requestSequence_;
     // In place before the write, so that an answer arriving at once is not missed.
-    pending_ = PendingRequest{sequence, answer, command, expectedCommand, autoDeviceInfo};
+    pending_ =
+        PendingRequest{sequence, answer, command, expectedCommand, autoDeviceInfo, background};
 
     std::exception_ptr writeFailure;
     try {
@@ -113,12 +119,22 @@ void DeviceSessionController::releasePending() {
     waiter.complete();
 }
 
+Task<void> DeviceSessionController::untilPendingRequestReleased() {
+  Completer<void> released(scheduler_);
+  requestIdleWaiters_.push_back(released);
+  co_await released.future();
+}
+
 Task<void> DeviceSessionController::untilNoRequestPending() {
   // Woken when a request ends; the next attempt of the same request may have begun by then.
-  while (pending_ && !disposed_) {
-    Completer<void> idle(scheduler_);
-    requestIdleWaiters_.push_back(idle);
-    co_await idle.future();
+  while (pending_ && !disposed_)
+    co_await untilPendingRequestReleased();
+}
+
+Task<void> DeviceSessionController::untilNoBackgroundRequestPending() {
+  while (pending_ && pending_->background && !disposed_) {
+    yieldAutoDeviceInfoQuery();
+    if (pending_) co_await untilPendingRequestReleased();
   }
 }
 

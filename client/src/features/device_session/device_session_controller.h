@@ -71,7 +71,9 @@ class DeviceSessionController : public ChangeNotifier,
   // --- Requests, identity, system actions ---------------------------------------------------
   // Sends `command` and waits for the frame `expectedCommand`: 800 ms per attempt, `retries`
   // further attempts after a silent one (2 when none). Fails at once with "串口未连接" without
-  // a link and "已有待处理请求" while another request waits.
+  // a link and "已有待处理请求" while another user's request waits. A request the session makes
+  // on its own never refuses a user's: the automatic identity query steps aside (and goes on
+  // afterwards), a background read is waited for.
   Task<ParsedSerialFrame> sendProtocolRequest(std::uint8_t command, std::uint8_t expectedCommand,
                                               Bytes payload = {}, bool autoDeviceInfo = false,
                                               std::optional<int> retries = std::nullopt);
@@ -124,6 +126,9 @@ class DeviceSessionController : public ChangeNotifier,
   }
 
   Task<void> queryCalibrationData();
+  // The same read made without the user asking (the connection-time checks): a user's request
+  // that comes meanwhile waits for it instead of being refused.
+  Task<void> queryCalibrationDataInBackground();
   Task<void> captureWhiteCalibration();
   Task<void> captureBlackCalibration();
   Task<void> captureBlackCalibrationFirstHalf();
@@ -144,6 +149,8 @@ class DeviceSessionController : public ChangeNotifier,
     std::uint8_t command;
     std::uint8_t expectedCommand;
     bool autoDeviceInfo;
+    // Made by the session itself, not asked for by the user.
+    bool background;
   };
 
   // What distinguishes the capture and save operations; the flow is shared.
@@ -163,7 +170,8 @@ class DeviceSessionController : public ChangeNotifier,
   // Request engine and frames (device_session_controller.cpp).
   Task<ParsedSerialFrame> runProtocolRequest(Self keepAlive, std::uint8_t command,
                                              std::uint8_t expectedCommand, Bytes payload,
-                                             bool autoDeviceInfo, std::optional<int> retries);
+                                             bool autoDeviceInfo, bool background,
+                                             std::optional<int> retries);
   void consumeBytes(ByteView chunk);
   void handleFrame(const ParsedSerialFrame& frame);
   void handleErrorReport(const ParsedSerialFrame& frame);
@@ -175,7 +183,12 @@ class DeviceSessionController : public ChangeNotifier,
   void failPending(const std::string& message);
   // Clears the pending fields and wakes whoever waits for the engine to be free.
   void releasePending();
+  // Wakes when the pending request releases the engine (it may take it again for a next attempt).
+  Task<void> untilPendingRequestReleased();
   Task<void> untilNoRequestPending();
+  // Makes way for a user's request: the automatic identity query steps aside, a background
+  // request is waited for. A user's request keeps the engine.
+  Task<void> untilNoBackgroundRequestPending();
   void handleSerialStateChanged();
   void resetDisconnected(DeviceNotice notice = DeviceNotice::disconnected);
   // Starts the automatic identity query once the current event has been handled; it sends up to
@@ -202,12 +215,11 @@ class DeviceSessionController : public ChangeNotifier,
   void writeSensorQueryOrStop();
   Task<void> runSensorQueryWrite(Self keepAlive, std::uint64_t write);
   void stopSensorPolling(bool notify);
-  Task<ParsedSerialFrame> runSensorQuery(Self keepAlive);
 
   // Calibration (device_session_controller_calibration.cpp).
   void handleCalibrationData(ByteView payload);
   void ensureCalibrationAvailable() const;
-  Task<void> runCalibrationQuery(Self keepAlive);
+  Task<void> runCalibrationQuery(Self keepAlive, bool background);
   Task<void> runCalibrationAction(Self keepAlive, CalibrationAction action);
   Task<void> captureBlackCalibrationRange(CalibrationBlackCaptureRange range);
   Task<void> runSaveCalibration(Self keepAlive);

@@ -21,10 +21,14 @@ void DeviceSessionController::setCalibrationError(std::exception_ptr error) {
 }
 
 Task<void> DeviceSessionController::queryCalibrationData() {
-  return runCalibrationQuery(shared_from_this());
+  return runCalibrationQuery(shared_from_this(), false);
 }
 
-Task<void> DeviceSessionController::runCalibrationQuery(Self /*keepAlive*/) {
+Task<void> DeviceSessionController::queryCalibrationDataInBackground() {
+  return runCalibrationQuery(shared_from_this(), true);
+}
+
+Task<void> DeviceSessionController::runCalibrationQuery(Self keepAlive, bool background) {
   ensureCalibrationAvailable();
   isLoadingCalibration_ = true;
   calibrationErrorMessage_.reset();
@@ -33,8 +37,9 @@ Task<void> DeviceSessionController::runCalibrationQuery(Self /*keepAlive*/) {
 
   std::optional<ParsedSerialFrame> answer;
   try {
-    answer = co_await sendProtocolRequest(device_command::kCalibrationQuery,
-                                          device_command::kCalibrationAnswer);
+    answer = co_await runProtocolRequest(std::move(keepAlive), device_command::kCalibrationQuery,
+                                         device_command::kCalibrationAnswer, {}, false, background,
+                                         std::nullopt);
   } catch (...) {
     if (!disposed_) {
       isLoadingCalibration_ = false;

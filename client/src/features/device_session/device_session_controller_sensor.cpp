@@ -95,14 +95,8 @@ Task<void> DeviceSessionController::runSensorQueryWrite(Self /*keepAlive*/, std:
 }
 
 Task<ParsedSerialFrame> DeviceSessionController::querySensorData() {
-  return runSensorQuery(shared_from_this());
-}
-
-Task<ParsedSerialFrame> DeviceSessionController::runSensorQuery(Self /*keepAlive*/) {
-  yieldAutoDeviceInfoQuery();
-  Bytes query(1, device_command::kSensorQueryPayload);
-  co_return co_await sendProtocolRequest(device_command::kSensorQuery,
-                                         device_command::kSensorAnswer, std::move(query));
+  return sendProtocolRequest(device_command::kSensorQuery, device_command::kSensorAnswer,
+                             Bytes(1, device_command::kSensorQueryPayload));
 }
 
 bool DeviceSessionController::handleSensorData(ByteView payload) {

@@ -79,7 +79,7 @@ Task<void> AppShell::checkCalibrationThresholds(QPointer<AppShell> shell,
   if (!shell) co_return;
   const std::shared_ptr<DeviceSessionView> session = shell->config_.session;
   try {
-    co_await session->queryCalibrationData();
+    co_await session->queryCalibrationDataInBackground();
   } catch (...) {
     // The session keeps the calibration error for the calibration page; no reminder here.
     co_return;

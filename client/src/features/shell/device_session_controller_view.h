@@ -33,7 +33,9 @@ class DeviceSessionControllerView final : public DeviceSessionView {
     return controller_->subscribe(std::move(listener));
   }
   Task<void> queryDeviceInfo() override { return controller_->queryDeviceInfo(); }
-  Task<void> queryCalibrationData() override { return controller_->queryCalibrationData(); }
+  Task<void> queryCalibrationDataInBackground() override {
+    return controller_->queryCalibrationDataInBackground();
+  }
   void openSystemAction(DeviceSystemAction action) override {
     controller_->openSystemAction(action);
   }

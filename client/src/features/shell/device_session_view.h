@@ -36,8 +36,9 @@ class DeviceSessionView {
   [[nodiscard]] virtual ListenerSubscription subscribe(std::function<void()> listener) = 0;
 
   virtual Task<void> queryDeviceInfo() = 0;
-  // Reads the calibration values into `calibrationData`; fails on time-out or link loss.
-  virtual Task<void> queryCalibrationData() = 0;
+  // Reads the calibration values into `calibrationData` without holding up a user's request;
+  // fails on time-out or link loss.
+  virtual Task<void> queryCalibrationDataInBackground() = 0;
   virtual void openSystemAction(DeviceSystemAction action) = 0;
   virtual Task<void> confirmSystemAction() = 0;
   virtual void closeSystemAction() = 0;
