@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <deque>
+#include <optional>
+#include <vector>
 
 #include "e2e/drawn_picture.h"
 #include "e2e/running_program.h"
@@ -52,16 +54,21 @@ struct TargetHistory {
     while (entries.size() > 1 && entries[1].atMs < nowMs - kRecentMs)
       entries.pop_front();
   }
-  // Whether `drawn` lies within what `channel` showed in the last moments.
-  bool covers(int channel, double drawn) const {
+  // How long before `nowMs` the values of `channel` began to take in `drawn`: how far the bar
+  // trails the samples; none when not even the oldest of the last moments does.
+  std::optional<qint64> trailMs(int channel, double drawn, qint64 nowMs) const {
     double low = kChannelValueMax;
     double high = 0;
-    for (const Entry& entry : entries) {
-      low = std::min<double>(low, entry.values[channel]);
-      high = std::max<double>(high, entry.values[channel]);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+      low = std::min<double>(low, entry->values[channel]);
+      high = std::max<double>(high, entry->values[channel]);
+      if (drawn >= low - kBarTolerance && drawn <= high + kBarTolerance)
+        return std::max<qint64>(0, nowMs - entry->atMs);
     }
-    return drawn >= low - kBarTolerance && drawn <= high + kBarTolerance;
+    return std::nullopt;
   }
+  // Whether `drawn` lies within what `channel` showed in the last moments.
+  bool covers(int channel, double drawn) const { return trailMs(channel, drawn, 0).has_value(); }
   std::deque<Entry> entries;
 };
 
@@ -131,6 +138,38 @@ TEST_F(RealtimeDashboard, AtEveryFastIntervalTheBarsAndTheOffsetLineKeepUpWithTh
     }
     return true;
   }));
+}
+
+// Samples every 10 ms restart the bars' 150 ms animation long before it ends. Moving from what is
+// drawn at that moment, a bar trails the samples by about one animation; moving from where the last
+// animation step happened to leave it, by two and more (measured: nine in ten checks within about
+// 220 ms with the first, 400 ms with the second).
+TEST_F(RealtimeDashboard, AtTenMillisecondsTheDrawnBarsTrailTheSamplesByLessThanTwoAnimations) {
+  ASSERT_TRUE(program.click(button("debug-dashboard-start-button")));
+  auto* interval = program.shown<IntervalDropDown>(QStringLiteral("debug-dashboard-interval"));
+  ASSERT_NE(interval, nullptr);
+  ASSERT_TRUE(program.choose(interval, interval->findData(10)));
+  QElapsedTimer clock;
+  clock.start();
+  TargetHistory targets;
+  // How far each bar that was not drawn at its newest value trailed, in ms.
+  std::vector<qint64> trails;
+  waitUntil([&] {
+    const qint64 now = clock.elapsed();
+    targets.record(now, bars->values());
+    if (now < kRecentMs) return false;
+    const QImage image = drawnImage(*bars);
+    for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
+      const std::optional<qint64> trail =
+          targets.trailMs(channel, drawnBarValue(*bars, image, channel), now);
+      if (!trail || *trail > 0) trails.push_back(trail.value_or(kRecentMs));
+    }
+    return now >= 3 * 1000 + kRecentMs;
+  });
+  ASSERT_GE(trails.size(), 100u);
+  std::sort(trails.begin(), trails.end());
+  const qint64 ninthDecile = trails[trails.size() * 9 / 10];
+  EXPECT_LT(ninthDecile, 2 * SensorBarChart::kAnimationMs);
 }
 
 TEST_F(RealtimeDashboard, DisconnectingWhilePollingRearrangesTheHeaderAroundTheWarning) {
