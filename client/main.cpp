@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <chrono>
+#include <exception>
+#include <string>
 
 #include "app/demo_serial_transport_factory.h"
 #include "app/start_up.h"
@@ -15,11 +17,27 @@
 #include "app/vantrel_app_root.h"
 #include "platform/qt_scheduler.h"
 #include "shared/ui/theme.h"
+#include "simulator/option_values.h"
 #include "simulator/simulated_board.h"
 
 namespace vantrel {
 
 namespace {
+
+// The demo board as the simulator makes it, with the boot silence after a restart taken from
+// VANTREL_DEMO_BOOT_TIME ("400ms", "3s") when that names a duration, to try the program against
+// a slow board.
+sim::BoardSettings demoBoardSettings() {
+  sim::BoardSettings settings;
+  const std::string bootTime = qEnvironmentVariable("VANTREL_DEMO_BOOT_TIME").toStdString();
+  if (bootTime.empty()) return settings;
+  try {
+    settings.timing.bootTime = sim::parseDuration("VANTREL_DEMO_BOOT_TIME", bootTime);
+  } catch (const std::exception& error) {
+    qWarning("%s; the demo board keeps its own boot time", error.what());
+  }
+  return settings;
+}
 
 class Application final : public RunningApplication {
  public:
@@ -58,7 +76,7 @@ class Application final : public RunningApplication {
 
   QtScheduler scheduler_;
   std::shared_ptr<sim::SimulatedBoard> board_ =
-      std::make_shared<sim::SimulatedBoard>(scheduler_, sim::BoardSettings{});
+      std::make_shared<sim::SimulatedBoard>(scheduler_, demoBoardSettings());
   std::unique_ptr<VantrelAppRoot> root_;
 };
 

@@ -23,6 +23,12 @@ Options:
 
 The usual Qt options apply as well, for example -platform offscreen.
 
+Environment:
+  VANTREL_COMPATIBILITY_URL  the firmware-compatibility document (HTTPS, or HTTP on loopback)
+  VANTREL_DOWNLOAD_PAGE_URL  the official download page (HTTPS, or HTTP on loopback)
+  VANTREL_DEMO_BOOT_TIME     how long the simulated board stays silent after a restart, as
+                             "400ms" or "3s", to try the program against a slow board
+
 Serial port access: on Linux the package's udev rule lets the user logged in at the desktop open
 USB-serial adapters (CH340, CP210x, FTDI, PL2303); other ports need membership of the group that
 owns the device, usually dialout.

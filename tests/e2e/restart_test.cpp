@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include "e2e/running_program.h"
 #include "shared/ui/status_pill.h"
 #include "shared/ui/ui_text.h"
@@ -10,7 +12,25 @@
 namespace vantrel::testing {
 namespace {
 
-TEST(Restart, TheRestartedBoardIsIdentifiedAgainWithoutAnyErrorShown) {
+// The demo board's boot silence while this lives; the board's own when `bootTime` is null. Made
+// before the program starts, which makes the board.
+class DemoBoardBootTime {
+ public:
+  explicit DemoBoardBootTime(const char* bootTime) {
+    if (bootTime) qputenv(kVariable, bootTime);
+  }
+  ~DemoBoardBootTime() { qunsetenv(kVariable); }
+  DemoBoardBootTime(const DemoBoardBootTime&) = delete;
+  DemoBoardBootTime& operator=(const DemoBoardBootTime&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "VANTREL_DEMO_BOOT_TIME";
+};
+
+class Restart : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Restart, TheRestartedBoardIsIdentifiedAgainWithoutAnyErrorShown) {
+  const DemoBoardBootTime bootTime(GetParam());
   RunningProgram program({"--demo"});
   ASSERT_TRUE(program.connectAndIdentify(kDemoPort, kFactoryVersion));
   const auto notice = [&] {
@@ -34,6 +54,12 @@ TEST(Restart, TheRestartedBoardIsIdentifiedAgainWithoutAnyErrorShown) {
   errors.removeDuplicates();
   EXPECT_EQ(errors, QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(BootSilences, Restart, ::testing::Values(nullptr, "1s", "3s"),
+                         [](const auto& info) {
+                           return info.param ? std::string("Boot") + info.param
+                                             : std::string("DefaultBoot");
+                         });
 
 }  // namespace
 }  // namespace vantrel::testing
