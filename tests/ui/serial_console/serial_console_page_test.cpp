@@ -87,6 +87,9 @@ class SerialConsolePageTest : public ::testing::Test {
     settle();
   }
 
+  // Lets the board answer and the log's next refresh (one refresh interval at most) happen.
+  void advanceThroughLogRefresh() { advance(SerialConsolePage::kRefreshInterval + 5ms); }
+
   template <typename T = QWidget>
   T* widget(const char* name) const {
     T* found = page->findChild<T*>(QString::fromLatin1(name));
@@ -149,7 +152,7 @@ TEST_F(SerialConsolePageTest, PingWritesOneRawByteAndTheLogShowsBothDirections) 
   EXPECT_FALSE(button("serial-clear-log-button")->isEnabled());
   const std::uint64_t received = link.board->bytesReceived();
   button("serial-ping-button")->click();
-  advance(5ms);
+  advanceThroughLogRefresh();
   EXPECT_EQ(link.board->bytesReceived(), received + 1);
   EXPECT_EQ(rows(), (QStringList{"CC", "CC"}));
   EXPECT_EQ(rows(SerialLogModel::identifierRole),
@@ -315,7 +318,7 @@ TEST_F(SerialConsolePageTest, SendingWritesTheBytesUnframedAndKeepsTheText) {
   button("serial-hex-send-button")->click();
   advance(5ms);
   button("serial-hex-send-button")->click();
-  advance(5ms);
+  advanceThroughLogRefresh();
   EXPECT_EQ(link.board->bytesReceived(), received + 6);
   EXPECT_EQ(rows(), (QStringList{"01 02 AA", "01 02 AA"}));
   EXPECT_EQ(rows(SerialLogModel::identifierRole),
@@ -349,6 +352,22 @@ TEST_F(SerialConsolePageTest, AFullLogStillJumpsToTheNewestEntry) {
   EXPECT_EQ(logScroll()->value(), logScroll()->maximum());
 }
 
+TEST_F(SerialConsolePageTest, APolledLinkRedrawsTheLogAtMostOncePerRefreshInterval) {
+  connect();
+  showPage();
+  int redraws = 0;
+  QObject::connect(model(), &QAbstractItemModel::rowsInserted, [&] { ++redraws; });
+  link.session->setSensorPollInterval(10);
+  link.session->startSensorPolling();
+  advance(195ms);
+  // Forty entries (a query and its answer every 10 ms), redrawn at 0, 20, ... 180 ms.
+  EXPECT_EQ(link.serial->logs().size(), 40u);
+  EXPECT_EQ(redraws, 10);
+  link.session->stopSensorPolling();
+  advance(100ms);
+  EXPECT_EQ(model()->rowCount(), static_cast<int>(link.serial->logs().size()));
+}
+
 TEST_F(SerialConsolePageTest, ClearingTheLogShowsTheEmptyTextAndDisablesItself) {
   connect();
   showPage();
@@ -356,7 +375,7 @@ TEST_F(SerialConsolePageTest, ClearingTheLogShowsTheEmptyTextAndDisablesItself) 
   advance(5ms);
   ASSERT_TRUE(button("serial-clear-log-button")->isEnabled());
   button("serial-clear-log-button")->click();
-  settle();
+  advanceThroughLogRefresh();
   EXPECT_TRUE(link.serial->logs().empty());
   EXPECT_EQ(model()->rowCount(), 0);
   EXPECT_TRUE(label("serial-log-empty")->isVisible());
@@ -368,7 +387,7 @@ TEST_F(SerialConsolePageTest, RowsAreColouredByDirection) {
   connect();
   showPage();
   button("serial-ping-button")->click();
-  advance(5ms);
+  advanceThroughLogRefresh();
   auto* list = widget<QListView>("serial-log-list");
   const QImage image = list->viewport()->grab().toImage();
   // Inside each row's box, clear of its text.

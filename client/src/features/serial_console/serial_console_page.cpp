@@ -70,7 +70,8 @@ SerialConsolePage::SerialConsolePage(std::shared_ptr<SerialConnectionController>
                                                   "serialConsole.commands.saveLogFilter"))),
       hexSendPanel_(new serial_console::HexSendPanel(session_, scheduler)),
       operationPanel_(new QWidget),
-      body_(new QBoxLayout(QBoxLayout::TopToBottom)) {
+      body_(new QBoxLayout(QBoxLayout::TopToBottom)),
+      serialRefresh_(scheduler, kRefreshInterval, [this] { refresh(); }) {
   setObjectName(QStringLiteral("serial-console-page"));
   operationPanel_->setObjectName(QStringLiteral("serial-operation-panel"));
   auto* operations = new QVBoxLayout(operationPanel_);
@@ -89,7 +90,7 @@ SerialConsolePage::SerialConsolePage(std::shared_ptr<SerialConnectionController>
   column->addWidget(new BodyRow(body_, operationPanel_));
   column->addStretch(1);
 
-  serialSubscription_ = serial_->subscribe([this] { refresh(); });
+  serialSubscription_ = serial_->subscribe([this] { serialRefresh_.request(); });
   // The session changes nothing in the log; only the controls follow it.
   sessionSubscription_ = session_->subscribe([this] {
     commandPanel_->refresh();

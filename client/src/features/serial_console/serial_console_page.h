@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "shared/async/throttle.h"
 #include "shared/change_notifier.h"
 #include "shared/ui/save_file_chooser.h"
 
@@ -12,7 +13,6 @@ namespace vantrel {
 
 class DeviceSessionController;
 class PageHeader;
-class Scheduler;
 class SerialConnectionController;
 
 namespace serial_console {
@@ -22,7 +22,8 @@ class LogPanel;
 }  // namespace serial_console
 
 // Low-level work on the link: the byte log of the connection, quick commands, and raw hex bytes
-// sent as typed. The page owns no link state; it redraws whenever either controller changes.
+// sent as typed. The page owns no link state; it redraws whenever either controller changes, the
+// log at most once per refresh interval (a polled link logs an entry every few milliseconds).
 class SerialConsolePage : public QWidget {
   Q_OBJECT
 
@@ -30,6 +31,7 @@ class SerialConsolePage : public QWidget {
   // From this body width on, the log and the operations stand side by side.
   static constexpr int kSideBySideMinWidth = 900;
   static constexpr int kOperationPanelWidth = 336;
+  static constexpr Duration kRefreshInterval = std::chrono::milliseconds(20);
 
   SerialConsolePage(std::shared_ptr<SerialConnectionController> serialController,
                     std::shared_ptr<DeviceSessionController> sessionController,
@@ -61,6 +63,7 @@ class SerialConsolePage : public QWidget {
   serial_console::HexSendPanel* hexSendPanel_;
   QWidget* operationPanel_;
   QBoxLayout* body_;
+  Throttle serialRefresh_;
 };
 
 }  // namespace vantrel
