@@ -67,10 +67,22 @@ QRectF SensorBarChart::barRect(int channel, double value) const {
 
 void SensorBarChart::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.drawPixmap(QPoint(0, 0), axesImage());
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF plot = plotArea();
-  paintAxes(painter, plot);
   paintBars(painter);
+}
+
+const QPixmap& SensorBarChart::axesImage() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+  if (axes_.size() == pixels && axes_.devicePixelRatio() == ratio) return axes_;
+  axes_ = QPixmap(pixels);
+  axes_.setDevicePixelRatio(ratio);
+  axes_.fill(Qt::transparent);
+  QPainter painter(&axes_);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintAxes(painter, plotArea());
+  return axes_;
 }
 
 void SensorBarChart::paintAxes(QPainter& painter, const QRectF& plot) const {

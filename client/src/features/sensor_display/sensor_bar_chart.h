@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "features/device_session/sensor_channel_display.h"
@@ -10,7 +11,8 @@ class ValueTransition;
 
 // The eight channel values as bars on a fixed 0..255 scale, one group per channel labelled CH1
 // to CH8, each bar carrying its value. A change of values slides the bars there linearly from
-// where they stand. The page that shows it names it.
+// where they stand. The page that shows it names it. The grid, axes and labels stay the same
+// while the bars move, so they are drawn once per size into a kept image.
 class SensorBarChart : public QWidget {
   Q_OBJECT
 
@@ -35,17 +37,21 @@ class SensorBarChart : public QWidget {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // The kept image of the grid, axes and labels; its key changes when it is drawn again.
+  qint64 axesImageKey() const { return axes_.cacheKey(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  const QPixmap& axesImage();
   void paintAxes(QPainter& painter, const QRectF& plot) const;
   void paintBars(QPainter& painter) const;
 
   ChannelValues target_{};
   // The bar heights, on the way to the target.
   ValueTransition* heights_;
+  QPixmap axes_;
 };
 
 }  // namespace vantrel
