@@ -111,6 +111,29 @@ TEST_F(SimulationViewportGlTest, DrawsTheSceneAndMovesOnlyTheCarWithTheOffset) {
   EXPECT_GT(statsOf(frame(), isBoardGreen, moved.height()).meanX, boardCentred.meanX + 100);
 }
 
+TEST_F(SimulationViewportGlTest, AFrameIsDrawnAgainOnlyWhenTheCarOrTheCameraMoved) {
+  make(straight);
+  ASSERT_TRUE(waitUntilReady());
+  SimulationRenderer* renderer = view->renderer();
+  const QImage first = frame();
+  const int drawn = renderer->renderedFrameCount();
+
+  // Repaints of the window and samples that leave the car where it is show the kept frame.
+  view->repaint();
+  view->setParameters(straight);
+  view->repaint();
+  EXPECT_EQ(frame(), first);
+  EXPECT_EQ(renderer->renderedFrameCount(), drawn);
+
+  view->setParameters({0.6, DeviceBoardType::straight, 66, true});
+  view->repaint();
+  view->repaint();
+  EXPECT_EQ(renderer->renderedFrameCount(), drawn + 1);
+  view->topView();
+  EXPECT_NE(frame(), first);
+  EXPECT_EQ(renderer->renderedFrameCount(), drawn + 2);
+}
+
 TEST_F(SimulationViewportGlTest, BothBoardTypesHaveAModel) {
   for (const auto type : {DeviceBoardType::straight, DeviceBoardType::curved}) {
     make({0.0, type, 40, true});

@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <QVector3D>
 #include <cmath>
@@ -38,6 +41,7 @@ constexpr float kAmbientIntensity = 0.24f;
 constexpr float kFieldOfViewDegrees = 42.0f;
 constexpr float kNearPlane = 0.1f;
 constexpr float kFarPlane = 100.0f;
+constexpr int kSamples = 4;
 
 const char kVertexShader[] = R"(
 attribute highp vec3 position;
@@ -114,9 +118,8 @@ std::unique_ptr<SceneObject> lineObject() {
 
 SimulationRenderer* SimulationRenderer::create(QString modelRoot, QString modelName, QSize size,
                                                QWidget* parent) {
-  // Without a usable OpenGL the widget would stay blank, or worse: once made, it turns its
-  // window into one composed through the GPU. The platforms that draw windows into memory offer
-  // widgets no GL surface even when they can make a context.
+  // Without a usable OpenGL the view would stay blank. The platforms that draw windows into
+  // memory are taken as having none even when they can make a context.
   const QString platform = QGuiApplication::platformName();
   QOpenGLContext probe;
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
@@ -128,15 +131,13 @@ SimulationRenderer* SimulationRenderer::create(QString modelRoot, QString modelN
 
 SimulationRenderer::SimulationRenderer(QString modelRoot, QString modelName, QSize size,
                                        QWidget* parent)
-    : QOpenGLWidget(parent),
+    : QWidget(parent),
       modelRoot_(std::move(modelRoot)),
       modelName_(std::move(modelName)),
       createdSize_(size) {
-  QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-  format.setSamples(4);
-  format.setDepthBufferSize(24);
-  setFormat(format);
   setObjectName(QStringLiteral("simulation-renderer"));
+  // Every paint covers the whole area with the frame (or the clear colour before there is one).
+  setAttribute(Qt::WA_OpaquePaintEvent);
   resize(size);
   const SceneVector start =
       simulationCameraPosition(kSimulationInitialYaw, kSimulationInitialPitch);
@@ -148,35 +149,73 @@ SimulationRenderer::~SimulationRenderer() {
 }
 
 void SimulationRenderer::releaseGl() {
-  if (!context()) return;
-  makeCurrent();
+  if (!makeCurrent()) return;
   groundObjects_.clear();
   carObjects_.clear();
   program_.reset();
-  doneCurrent();
+  framebuffer_.reset();
+  context_->doneCurrent();
+}
+
+bool SimulationRenderer::makeCurrent() {
+  return context_ && context_->makeCurrent(surface_.get());
 }
 
 void SimulationRenderer::setCamera(SceneVector position, SceneVector up) {
   cameraPosition_ = position;
   cameraUp_ = up;
-  update();
+  invalidateFrame();
 }
 
 void SimulationRenderer::setCarOffset(double x) {
   if (x == carOffset_) return;
   carOffset_ = x;
+  invalidateFrame();
+}
+
+void SimulationRenderer::invalidateFrame() {
+  frameStale_ = true;
   update();
 }
 
-void SimulationRenderer::initializeGL() {
-  initializeOpenGLFunctions();
-  std::optional<QString> failure;
-  try {
-    setupScene();
-  } catch (...) {
-    failure = toQString(describeError(std::current_exception()));
+QImage SimulationRenderer::grabFramebuffer() {
+  if (!context_) initializeGl();
+  renderFrame();
+  return frame_;
+}
+
+void SimulationRenderer::paintEvent(QPaintEvent*) {
+  if (!context_) initializeGl();
+  renderFrame();
+  QPainter painter(this);
+  if (frame_.isNull()) {
+    painter.fillRect(rect(), clearColor_);
+  } else {
+    painter.drawImage(QPoint(0, 0), frame_);
   }
-  // The view replaces this widget on failure, which must not happen inside its own GL callback.
+}
+
+void SimulationRenderer::initializeGl() {
+  context_ = std::make_unique<QOpenGLContext>();
+  context_->setFormat(QSurfaceFormat::defaultFormat());
+  surface_ = std::make_unique<QOffscreenSurface>();
+  std::optional<QString> failure;
+  if (context_->create()) {
+    surface_->setFormat(context_->format());
+    surface_->create();
+  }
+  if (!makeCurrent()) {
+    failure = QStringLiteral("OpenGL is not available");
+  } else {
+    initializeOpenGLFunctions();
+    try {
+      setupScene();
+    } catch (...) {
+      failure = toQString(describeError(std::current_exception()));
+    }
+    context_->doneCurrent();
+  }
+  // The view replaces this widget on failure, which must not happen inside its own paint.
   QMetaObject::invokeMethod(
       this,
       [this, failure] {
@@ -188,6 +227,27 @@ void SimulationRenderer::initializeGL() {
         emit ready();
       },
       Qt::QueuedConnection);
+}
+
+void SimulationRenderer::renderFrame() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+  if (!frameStale_ && frame_.size() == pixels) return;
+  if (pixels.isEmpty() || !makeCurrent()) return;
+  if (!framebuffer_ || framebuffer_->size() != pixels) {
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    format.setSamples(kSamples);
+    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
+  }
+  framebuffer_->bind();
+  drawScene(pixels);
+  framebuffer_->release();
+  frame_ = framebuffer_->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  frame_.setDevicePixelRatio(ratio);
+  context_->doneCurrent();
+  frameStale_ = false;
+  ++renderedFrameCount_;
 }
 
 void SimulationRenderer::setupScene() {
@@ -228,14 +288,15 @@ QMatrix4x4 SimulationRenderer::carMatrix() const {
   return matrix;
 }
 
-void SimulationRenderer::paintGL() {
+void SimulationRenderer::drawScene(QSize pixelSize) {
+  glViewport(0, 0, pixelSize.width(), pixelSize.height());
   glClearColor(clearColor_.redF(), clearColor_.greenF(), clearColor_.blueF(), 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!sceneBuilt_ || !program_) return;
   glEnable(GL_DEPTH_TEST);
 
   QMatrix4x4 viewProjection;
-  const float aspect = height() > 0 ? static_cast<float>(width()) / height() : 1.0f;
+  const float aspect = static_cast<float>(pixelSize.width()) / pixelSize.height();
   viewProjection.perspective(kFieldOfViewDegrees, aspect, kNearPlane, kFarPlane);
   viewProjection.lookAt(toQt(cameraPosition_), toQt(kSimulationCameraTarget), toQt(cameraUp_));
 
