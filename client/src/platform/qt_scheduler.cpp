@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
+#include <QTimerEvent>
 #include <chrono>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 namespace vantrel {
@@ -13,23 +14,54 @@ namespace {
 
 const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Hands every event to the scheduler first; it takes those of posted callbacks.
-class PostedEventReceiver final : public QObject {
+}  // namespace
+
+namespace detail {
+
+// Receives the posted events and owns the Qt timers (one-shot, by id: cheaper than a QTimer
+// object each when a polled link arms hundreds a second). Lives on the creating thread.
+class QtSchedulerContext final : public QObject {
  public:
-  explicit PostedEventReceiver(std::function<bool(QEvent*)> takePosted)
-      : takePosted_(std::move(takePosted)) {}
+  QtSchedulerContext(std::function<bool(QEvent*)> takePosted,
+                     std::function<void(const std::shared_ptr<TimerState>&)> fire)
+      : takePosted_(std::move(takePosted)), fire_(std::move(fire)) {}
 
   bool event(QEvent* event) override { return takePosted_(event) || QObject::event(event); }
 
+  void arm(const std::shared_ptr<TimerState>& timer, std::chrono::milliseconds delay) {
+    const int id = startTimer(delay, Qt::PreciseTimer);
+    timers_.emplace(id, timer);
+    timer->onCancel = [guard = QPointer<QtSchedulerContext>(this), id] {
+      if (guard) guard->disarm(id);
+    };
+  }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override {
+    const auto found = timers_.find(event->timerId());
+    if (found == timers_.end()) return;
+    const std::weak_ptr<TimerState> timer = found->second;
+    disarm(event->timerId());
+    if (auto state = timer.lock()) fire_(state);
+  }
+
  private:
+  void disarm(int id) {
+    killTimer(id);
+    timers_.erase(id);
+  }
+
   std::function<bool(QEvent*)> takePosted_;
+  std::function<void(const std::shared_ptr<TimerState>&)> fire_;
+  std::unordered_map<int, std::weak_ptr<TimerState>> timers_;
 };
 
-}  // namespace
+}  // namespace detail
 
 QtScheduler::QtScheduler()
-    : context_(std::make_unique<PostedEventReceiver>(
-          [this](QEvent* event) { return runOldestPosted(event); })) {
+    : context_(std::make_unique<detail::QtSchedulerContext>(
+          [this](QEvent* event) { return runOldestPosted(event); },
+          [this](const std::shared_ptr<detail::TimerState>& timer) { fireTimer(timer); })) {
   clock_.start();
 }
 
@@ -70,19 +102,7 @@ void QtScheduler::armTimer(const std::shared_ptr<detail::TimerState>& timer) {
   // Qt timers count whole milliseconds; round up so a timer never fires before its deadline.
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(
       remaining < Duration::zero() ? Duration::zero() : remaining);
-  auto* qtTimer = new QTimer(context_.get());
-  qtTimer->setSingleShot(true);
-  qtTimer->setTimerType(Qt::PreciseTimer);
-  QPointer<QTimer> guard(qtTimer);
-  timer->onCancel = [guard] {
-    if (guard) guard->deleteLater();
-  };
-  std::weak_ptr<detail::TimerState> weak = timer;
-  QObject::connect(qtTimer, &QTimer::timeout, context_.get(), [this, weak, qtTimer] {
-    qtTimer->deleteLater();
-    if (auto state = weak.lock()) fireTimer(state);
-  });
-  qtTimer->start(static_cast<int>(ms.count()));
+  context_->arm(timer, ms);
 }
 
 }  // namespace vantrel

@@ -10,6 +10,10 @@
 
 namespace vantrel {
 
+namespace detail {
+class QtSchedulerContext;
+}
+
 // The scheduler on the Qt event loop of the thread that creates it. Timers are precise Qt timers;
 // posted callbacks may come from any thread: each waits in a queue behind a mutex and a queued
 // event runs the oldest. (The queue is ours rather than a functor inside the event so that its
@@ -32,7 +36,7 @@ class QtScheduler final : public Scheduler {
   std::mutex postedMutex_;
   std::deque<Callback> posted_;  // guarded by postedMutex_
   // Owns the Qt timers and receives the posted events; lives on the creating thread.
-  std::unique_ptr<QObject> context_;
+  std::unique_ptr<detail::QtSchedulerContext> context_;
   QElapsedTimer clock_;
 };
 
