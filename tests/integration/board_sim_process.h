@@ -5,7 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,21 +20,24 @@ namespace vantrel::testing {
 inline constexpr int kBoardFd = 100;
 
 // Starts a program with its output discarded; `deviceFd`, when given, becomes its descriptor
-// kBoardFd. The process id, or -1.
+// kBoardFd. It dies with the test program, also with one that crashed, so that it never holds the
+// test runner's output pipe open after its test. The process id, or -1.
 inline pid_t spawnProgram(std::vector<std::string> args, int deviceFd = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // A descriptor made by dup2 does not inherit close-on-exec.
-  if (deviceFd >= 0) posix_spawn_file_actions_adddup2(&actions, deviceFd, kBoardFd);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (auto& arg : args)
     argv.push_back(arg.data());
   argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // The child of a program with threads: system calls only, up to the exec.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+  // A descriptor made by dup2 does not inherit close-on-exec.
+  if (deviceFd >= 0 && ::dup2(deviceFd, kBoardFd) < 0) ::_exit(127);
+  const int discard = ::open("/dev/null", O_WRONLY);
+  if (discard < 0 || ::dup2(discard, STDOUT_FILENO) < 0) ::_exit(127);
+  ::execve(argv[0], argv.data(), environ);
+  ::_exit(127);
 }
 
 // Runs a program to its end; its exit code, or -1.
