@@ -85,6 +85,9 @@ Task<void> FakeSerialTransport::close() {
   ++closeCount_;
   open_ = false;
   replies_.clear();
+  // As a real port does: a write still under way fails.
+  for (auto& pending : std::exchange(pendingWrites_, {}))
+    pending.completeError(StateError("串口未连接"));
   co_return;
 }
 

@@ -280,6 +280,24 @@ TEST_F(DeviceSessionSensorTest, SampleListenersHearEverySampleUnthrottled) {
   EXPECT_EQ(heard.size(), 3u);
 }
 
+// The user disconnects while a poll is being written: the write that the closed port cuts off
+// belongs to the link that is gone, so the session shows no error for it.
+TEST_F(DeviceSessionSensorTest, PollWriteCutOffByDisconnectingIsNoError) {
+  connectIdentified();
+  session->setSensorPollInterval(10);
+  transport->holdWrites();
+  session->startSensorPolling();
+  scheduler.advanceBy(5ms);
+  auto disconnecting = serial->disconnect();
+  disconnecting.start();
+  scheduler.runUntilIdle();
+
+  EXPECT_EQ(serial->state(), SerialConnectionState::disconnected);
+  EXPECT_EQ(session->notice(), DeviceNotice::disconnected);
+  EXPECT_FALSE(session->errorMessage());
+  EXPECT_TRUE(errorReports.reports().empty());
+}
+
 TEST_F(DeviceSessionSensorTest, DisconnectionStopsPollingAndForgetsTheSamples) {
   connectIdentified();
   session->startSensorPolling();

@@ -86,12 +86,15 @@ Task<void> DeviceSessionController::runSensorQueryWrite(Self /*keepAlive*/, std:
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure && !disposed_) {
+  // A disconnection forgets the write in flight: what becomes of it belongs to the link that is
+  // gone, not to the session.
+  if (pendingSensorWrite_ != write) co_return;
+  pendingSensorWrite_.reset();
+  if (failure) {
     stopSensorPolling(false);
     setRequestError(failure);
     safeNotifyListeners();
   }
-  if (pendingSensorWrite_ == write) pendingSensorWrite_.reset();
 }
 
 Task<ParsedSerialFrame> DeviceSessionController::querySensorData() {
