@@ -10,6 +10,7 @@
 namespace vantrel::testing {
 namespace {
 
+using namespace std::chrono_literals;
 using Operation = std::function<Task<void>(DeviceSessionController&)>;
 
 struct NamedOperation {
@@ -92,6 +93,33 @@ TEST_F(DeviceSessionCalibrationTest, WhiteCaptureChecksTheSensorCapturesAndReads
   ASSERT_TRUE(session->calibrationData());
   EXPECT_EQ(session->calibrationData()->background()[0], 0x10);
   EXPECT_EQ(session->calibrationData()->line()[7], 0xE7);
+  EXPECT_FALSE(session->calibrationErrorMessage());
+}
+
+// Opening the calibration page right after connecting: a capture pressed while the
+// connection-time check still reads the calibration waits for that read instead of failing.
+TEST_F(DeviceSessionCalibrationTest, CaptureDuringTheConnectionTimeReadWaitsForIt) {
+  connectCooperativeBoard();
+  TimerHandle answerLater;
+  board[5] = [&](const ParsedSerialFrame&) {
+    answerLater = scheduler.startTimer(
+        50ms, [this] { transport->receive(frameOf(133, calibrationRecord())); });
+    return std::vector<Bytes>{};
+  };
+  auto read = session->queryCalibrationDataInBackground();
+  read.start();
+  scheduler.advanceBy(10ms);
+  auto capture = session->captureWhiteCalibration();
+  capture.start();
+  scheduler.advanceBy(200ms);
+
+  EXPECT_EQ(failureOf(read), "");
+  EXPECT_EQ(failureOf(capture), "");
+  EXPECT_TRUE(session->whiteCaptured());
+  EXPECT_EQ(framesWritten(),
+            (std::vector<std::string>{"0 AA 04 00 03 70 BB", "0 AA 05 00 02 E0 BB",
+                                      "50 AA 01 01 00 21 90 BB", "50 AA 06 00 02 10 BB",
+                                      "50 AA 05 00 02 E0 BB"}));
   EXPECT_FALSE(session->calibrationErrorMessage());
 }
 
