@@ -21,7 +21,8 @@ Options:
   --help                    show this text
   --version                 show the version
 
-The usual Qt options apply as well, for example -platform offscreen.
+Qt's command-line options are not read; its environment variables are, for example
+QT_QPA_PLATFORM=offscreen to run without a display.
 
 Environment:
   VANTREL_COMPATIBILITY_URL  the firmware-compatibility document (HTTPS, or HTTP on loopback)

@@ -32,7 +32,9 @@ TEST_P(VantrelProgramTest, ExitsWithItsOwnCode) {
   request.environment.emplace("HOME", ::testing::TempDir());  // a fresh settings folder
   const ProcessResult result = runProcess(request);
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-  if (c.exitCode == 0) EXPECT_NE(result.out.find("first-frame"), std::string::npos);
+  if (c.exitCode == 0) {
+    EXPECT_NE(result.out.find("first-frame"), std::string::npos);
+  }
   if (c.standardErrorEnd) {
     const std::string end = c.standardErrorEnd;
     ASSERT_GE(result.err.size(), end.size()) << result.err;
