@@ -54,6 +54,7 @@ TEST(SerialFrameDecoderTest, FindsTheSameFramesWhereverTheStreamIsSplit) {
     frames.insert(frames.end(), rest.begin(), rest.end());
     EXPECT_EQ(describe(frames), "01:[00] 04:[]") << "split at " << split;
     EXPECT_TRUE(decoder.buffer().empty()) << "split at " << split;
+    EXPECT_EQ(decoder.counts().skippedBytes, 4U) << "split at " << split;
   }
 }
 
@@ -129,6 +130,32 @@ TEST(SerialFrameDecoderTest, AFrameOfTheLargestSizeIsDecodedFromTwoChunks) {
   const auto frames = decoder.add(ByteView(bytes).subspan(260));
   ASSERT_EQ(frames.size(), 1U);
   EXPECT_TRUE(frames[0] == frame);
+}
+
+struct DiscardCase {
+  const char* name;
+  Bytes stream;
+  std::uint64_t skippedBytes;
+  std::uint64_t badCrcFrames;
+};
+
+TEST(SerialFrameDecoderTest, CountsTheBytesItSkipsAndTheFramesThatFailedTheirCrc) {
+  const DiscardCase cases[] = {
+      {"clean frames", concat({kSensorQueryBytes, kInfoQueryBytes}), 0, 0},
+      {"noise without a start byte", concat({hexBytes("01 02 03"), kInfoQueryBytes}), 3, 0},
+      {"a frame with a bad CRC", concat({hexBytes("AA 01 01 00 21 91 BB"), kInfoQueryBytes}), 7, 1},
+      {"a false start without the end byte",
+       concat({hexBytes("AA 01 00 02 03 04"), kInfoQueryBytes}), 6, 0},
+      {"a trailing noise chunk", concat({kInfoQueryBytes, hexBytes("05 06 07 08 09 0A")}), 6, 0},
+  };
+  for (const auto& c : cases) {
+    SerialFrameDecoder decoder;
+    decoder.add(c.stream);
+    EXPECT_EQ(decoder.counts().skippedBytes, c.skippedBytes) << c.name;
+    EXPECT_EQ(decoder.counts().badCrcFrames, c.badCrcFrames) << c.name;
+    decoder.resetCounts();
+    EXPECT_EQ(decoder.counts().skippedBytes, 0U) << c.name;
+  }
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ bool DeviceSessionController::isConnected() const {
   return serialController_->state() == SerialConnectionState::connected;
 }
 
+LinkHealth DeviceSessionController::linkHealth() const {
+  return linkCounters_.snapshot(scheduler_.now(), sensorPollIntervalMs_, decoder_.counts());
+}
+
 // --- Request engine ----------------------------------------------------------------------------
 
 Task<ParsedSerialFrame> DeviceSessionController::sendProtocolRequest(std::uint8_t command,
@@ -73,6 +77,8 @@ Task<ParsedSerialFrame> DeviceSessionController::runProtocolRequest(
     // In place before the write, so that an answer arriving at once is not missed.
     pending_ =
         PendingRequest{sequence, answer, command, expectedCommand, autoDeviceInfo, background};
+    linkCounters_.requestSent(attempt > 0);
+    const TimePoint sentAt = scheduler_.now();
 
     std::exception_ptr writeFailure;
     try {
@@ -91,8 +97,11 @@ Task<ParsedSerialFrame> DeviceSessionController::runProtocolRequest(
       answer.completeError(TimeoutError(kDeviceResponseTimeout));
     });
     try {
-      co_return co_await answer.future();
+      ParsedSerialFrame frame = co_await answer.future();
+      linkCounters_.answered(scheduler_.now() - sentAt);
+      co_return frame;
     } catch (const TimeoutError&) {
+      linkCounters_.timedOut();
       clearPending(sequence);
     } catch (...) {
       clearPending(sequence);
@@ -150,6 +159,7 @@ DeviceSessionController::PendingRequest* DeviceSessionController::pendingAwaitin
 
 void DeviceSessionController::consumeBytes(ByteView chunk) {
   if (disposed_) return;
+  linkCounters_.received(chunk.size());
   for (const auto& frame : decoder_.add(chunk))
     handleFrame(frame);
 }
@@ -159,6 +169,7 @@ void DeviceSessionController::handleFrame(const ParsedSerialFrame& frame) {
   const ByteView payload = frame.payload();
   switch (frame.command()) {
     case device_command::kErrorReport:
+      linkCounters_.errorReported();
       if (payload.size() >= 2) {
         handleErrorReport(frame);
         return;
@@ -221,6 +232,13 @@ void DeviceSessionController::handleSerialStateChanged() {
   const SerialConnectionState state = serialController_->state();
   const bool stateChanged = lastSerialState_ != state;
   lastSerialState_ = state;
+  if (stateChanged && state == SerialConnectionState::connected) {
+    // A new link: the figures of the last one no longer say anything about it, and the
+    // handshake's reply is no start of a frame.
+    linkCounters_ = {};
+    decoder_.reset();
+    decoder_.resetCounts();
+  }
   switch (state) {
     case SerialConnectionState::connecting:
       return;

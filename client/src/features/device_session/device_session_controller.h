@@ -16,6 +16,7 @@
 #include "features/device_session/device_offset_point.h"
 #include "features/device_session/device_sensor_sample.h"
 #include "features/device_session/device_system_action.h"
+#include "features/device_session/link_health.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/serial_protocol/parsed_serial_frame.h"
 #include "features/serial_protocol/serial_frame_decoder.h"
@@ -67,6 +68,9 @@ class DeviceSessionController : public ChangeNotifier,
   std::optional<DeviceSystemAction> pendingSystemAction() const { return pendingSystemAction_; }
   // A request of the engine waits for its answer.
   bool hasPendingRequest() const { return pending_.has_value(); }
+  // What was counted on the link since the board was last connected; kept after a disconnect so
+  // that a failed link can still be looked at. It does not notify: readers ask when they redraw.
+  LinkHealth linkHealth() const;
 
   // --- Requests, identity, system actions ---------------------------------------------------
   // Sends `command` and waits for the frame `expectedCommand`: 800 ms per attempt, `retries`
@@ -230,6 +234,7 @@ class DeviceSessionController : public ChangeNotifier,
   Scheduler& scheduler_;
   WallClock clock_;
   SerialFrameDecoder decoder_;
+  LinkHealthCounters linkCounters_;
   ChangeNotifier::ListenerId serialListenerId_ = 0;
   SerialConnectionController::BytesListenerId bytesListenerId_ = 0;
 

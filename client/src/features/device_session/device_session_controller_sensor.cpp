@@ -49,6 +49,7 @@ void DeviceSessionController::startSensorPolling() {
   // Armed before the first poll, so that a first write failing at once stops polling at once.
   pollTimer_ = scheduler_.startPeriodicTimer(std::chrono::milliseconds(sensorPollIntervalMs_),
                                              [this] { writeSensorQueryOrStop(); });
+  linkCounters_.pollingStarted(scheduler_.now());
   writeSensorQueryOrStop();
   if (!disposed_ && !isConnected()) stopSensorPolling(false);
   // A failed first write has stopped polling and notified already.
@@ -63,6 +64,7 @@ void DeviceSessionController::stopSensorPolling() {
 void DeviceSessionController::stopSensorPolling(bool notify) {
   if (!pollTimer_.isActive()) return;
   pollTimer_.cancel();
+  linkCounters_.pollingStopped(scheduler_.now());
   if (notify) safeNotifyListeners();
 }
 
@@ -76,6 +78,7 @@ void DeviceSessionController::writeSensorQueryOrStop() {
   if (pendingSensorWrite_) return;
   const std::uint64_t write = ++sensorWriteSequence_;
   pendingSensorWrite_ = write;
+  linkCounters_.pollSent();
   scheduler_.spawn(runSensorQueryWrite(shared_from_this(), write), "while polling the sensor");
 }
 
@@ -121,6 +124,7 @@ bool DeviceSessionController::handleSensorData(ByteView payload) {
   offsetHistory_.emplace_back(now, sample.offset());
   errorMessage_.reset();
   errorUserMessage_.reset();
+  linkCounters_.sampleTaken();
   dispatchSensorSample(sample, now);
   notifySensorDataChanged(now);
   return true;

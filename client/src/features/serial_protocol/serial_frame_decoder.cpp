@@ -19,10 +19,13 @@ std::vector<ParsedSerialFrame> SerialFrameDecoder::add(ByteView bytes) {
   while (buffer_.size() - start >= kFrameOverhead) {
     const auto first = std::find(at(start), buffer_.end(), kFrameStartByte);
     if (first == buffer_.end()) {
+      counts_.skippedBytes += buffer_.size() - start;
       start = buffer_.size();
       break;
     }
-    start = static_cast<std::size_t>(first - buffer_.begin());
+    const auto firstOffset = static_cast<std::size_t>(first - buffer_.begin());
+    counts_.skippedBytes += firstOffset - start;
+    start = firstOffset;
     const std::size_t available = buffer_.size() - start;
     if (available < kFrameOverhead) break;
     const std::size_t candidateLength = buffer_[start + 2] + kFrameOverhead;
@@ -34,9 +37,14 @@ std::vector<ParsedSerialFrame> SerialFrameDecoder::add(ByteView bytes) {
       frames.push_back(*result.frame());
       start += candidateLength;
     } else {
+      // A whole frame in shape whose CRC disagrees: start, length and end byte all fit.
+      if (buffer_[start + candidateLength - 1] == kFrameEndByte) ++counts_.badCrcFrames;
       // A false start byte costs only the bytes up to the next start byte.
       const auto next = std::find(at(start + 1), buffer_.end(), kFrameStartByte);
-      start = next == buffer_.end() ? start + 1 : static_cast<std::size_t>(next - buffer_.begin());
+      const std::size_t resume =
+          next == buffer_.end() ? start + 1 : static_cast<std::size_t>(next - buffer_.begin());
+      counts_.skippedBytes += resume - start;
+      start = resume;
     }
   }
   buffer_.erase(buffer_.begin(), at(start));
