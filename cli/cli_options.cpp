@@ -23,7 +23,7 @@ const std::array<CommandDefinition, 10>& commandDefinitions() {
   static const std::array<CommandDefinition, 10> definitions{{
       {"ports", CliCommand::ports, {}},
       {"info", CliCommand::info, {}},
-      {"monitor", CliCommand::monitor, {"--interval", "--count", "--duration", "--csv"}},
+      {"monitor", CliCommand::monitor, {"--interval", "--count", "--duration", "--csv", "--stats"}},
       {"calibrate", CliCommand::calibrate, {"--board", "--yes", "--read"}},
       {"restart", CliCommand::restart, {}},
       {"enter-bootloader", CliCommand::enterBootloader, {}},
@@ -83,6 +83,8 @@ void applyCommandOption(CliOptions& options, const Option& option) {
   } else if (name == "--csv") {
     if (value.empty()) throw usageFailure("--csv needs a file name");
     options.monitor.csvPath = value;
+  } else if (name == "--stats") {
+    options.monitor.stats = true;
   } else if (name == "--board") {
     options.calibrate.boardType = parseBoardType(value);
   } else if (name == "--yes") {
@@ -214,10 +216,12 @@ Global options:
 Commands:
   ports                         list the serial ports
   info                          connect and print the board's identity
-  monitor [--interval MS] [--count N | --duration S] [--csv FILE]
+  monitor [--interval MS] [--count N | --duration S] [--csv FILE] [--stats]
                                 poll the sensors and print one line per sample taken
                                 (MS one of 10, 20, 50, 100, 200, 500, 1000; default 200;
-                                without --count or --duration until interrupted)
+                                without --count or --duration until interrupted);
+                                --stats prints the link's health at the end (requests,
+                                time-outs, noise, bad CRCs, round trips, poll rate)
   calibrate [--board straight|curved] [--yes]
                                 capture the white background and the black line (in two
                                 halves on a curved board), save and read back; waits for

@@ -29,6 +29,8 @@ struct MonitorOptions {
   std::optional<std::int64_t> count;
   std::optional<Duration> duration;
   std::optional<std::string> csvPath;
+  // The link-health figures at the end.
+  bool stats = false;
 };
 
 struct CalibrateOptions {

@@ -35,6 +35,7 @@
 #include "shared/async/virtual_scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/status_pill.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
 #include "simulator/firmware_package_writer.h"
@@ -162,6 +163,10 @@ class Session {
     clickNamed("debug-dashboard-start-button");
     advance(std::chrono::seconds(6));
     shoot("7-realtime-polling");
+    emit window_.findChild<StatusPill*>(QStringLiteral("connection-status-pill"))->clicked();
+    settle();
+    shoot("7a-link-health");
+    answer("link-health-dialog", "linkHealth.close");
     clickNamed("debug-dashboard-doc-button");
     advance(std::chrono::milliseconds(100));
     shoot("8-realtime-protocol-doc");

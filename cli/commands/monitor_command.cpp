@@ -9,6 +9,7 @@
 #include "cli_json.h"
 #include "commands.h"
 #include "features/device_session/device_session_errors.h"
+#include "features/device_session/link_health_rows.h"
 #include "features/device_session/sensor_sample_csv.h"
 #include "shared/async/completer.h"
 #include "shared/errors.h"
@@ -102,6 +103,17 @@ class SampleListening {
   DeviceSessionController::SensorSampleListenerId id_;
 };
 
+// The link-health figures after the samples, also when the monitor failed: they tell why.
+void printLinkHealth(CliOutput& output, const LinkHealth& health) {
+  if (output.json()) {
+    output.document({{"linkHealth", linkHealthJson(health)}});
+    return;
+  }
+  output.line(output.tr("linkHealth.title"));
+  for (const auto& row : linkHealthRows(health))
+    output.line("  " + output.tr(row.labelKey) + ": " + row.value);
+}
+
 }  // namespace
 
 Task<void> runMonitorCommand(CliContext context) {
@@ -173,6 +185,7 @@ Task<void> runMonitorCommand(CliContext context) {
     failure = std::current_exception();
   }
   session->stopSensorPolling();
+  if (options.stats) printLinkHealth(*context.output, session->linkHealth());
   if (failure) std::rethrow_exception(failure);
 }
 

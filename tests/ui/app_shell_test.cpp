@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <memory>
 
 #include "features/device_session/device_session_controller.h"
@@ -12,6 +13,7 @@
 #include "features/serial_connection/port_access_hint.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/app_shell.h"
+#include "features/shell/link_health_view.h"
 #include "features/shell/navigation_rail.h"
 #include "features/shell/shell_destinations.h"
 #include "features/shell/top_bar.h"
@@ -335,6 +337,41 @@ TEST_F(AppShellTest, RunModeAndNoticePillsFollowTheSession) {
   session->identify(testing::normalBoard());
   EXPECT_EQ(runMode->label(), testing::text("runMode.normal"));
   EXPECT_EQ(runMode->tone(), StatusPillTone::neutral);
+}
+
+TEST_F(AppShellTest, TheConnectionPillOpensTheLinkHealthPanelWhichReadsTheFiguresAgain) {
+  session->linkHealthFigures.requestsSent = 7;
+  session->linkHealthFigures.garbageBytes = 12;
+  session->linkHealthFigures.roundTrips.add(std::chrono::microseconds(2040));
+  session->linkHealthFigures.chosenPollRateHz = 5.0;
+  session->linkHealthFigures.achievedPollRateHz = 4.5;
+  auto* pill = topBarChild<StatusPill>("connection-status-pill");
+  ASSERT_TRUE(pill->isClickable());
+  QTest::mouseClick(pill, Qt::LeftButton);
+
+  auto* dialog = shell->findChild<AppDialog*>(QStringLiteral("link-health-dialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->titleLabel()->text(), testing::text("linkHealth.title"));
+  auto* view = dialog->findChild<LinkHealthView*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->valueText("linkHealth.requestsSent"), "7");
+  EXPECT_EQ(view->valueText("linkHealth.garbageBytes"), "12");
+  EXPECT_EQ(view->valueText("linkHealth.roundTripLast"), "2.04 ms");
+  EXPECT_EQ(view->valueText("linkHealth.pollRate"), "4.5 / 5.0 Hz");
+  EXPECT_EQ(view->valueText("linkHealth.timeouts"), "0");
+
+  // The session does not notify for its counts: the panel reads them on its own.
+  session->linkHealthFigures.timeouts = 3;
+  view->refresh();
+  EXPECT_EQ(view->valueText("linkHealth.timeouts"), "3");
+  testing::dialogButton(*dialog, "linkHealth.close")->click();
+  testing::flushDeletes();
+  EXPECT_EQ(shell->findChild<AppDialog*>(QStringLiteral("link-health-dialog")), nullptr);
+
+  // The keyboard reaches it too.
+  pill->setFocus();
+  QTest::keyClick(pill, Qt::Key_Space);
+  EXPECT_NE(shell->findChild<AppDialog*>(QStringLiteral("link-health-dialog")), nullptr);
 }
 
 TEST_F(AppShellTest, TopBarSharesOneRowFrom980Pixels) {

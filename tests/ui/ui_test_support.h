@@ -64,6 +64,7 @@ class FakeDeviceSession final : public DeviceSessionView, public ChangeNotifier 
   const std::optional<UserMessage>& errorUserMessage() const override { return errorUserMessage_; }
   // A scripted session has no calibration values to read.
   const std::optional<CalibrationData>& calibrationData() const override { return calibration_; }
+  LinkHealth linkHealth() const override { return linkHealthFigures; }
   ListenerSubscription subscribe(std::function<void()> listener) override {
     return ChangeNotifier::subscribe(std::move(listener));
   }
@@ -121,6 +122,8 @@ class FakeDeviceSession final : public DeviceSessionView, public ChangeNotifier 
   }
 
   std::optional<DeviceSystemAction> pendingSystemAction;
+  // What linkHealth() reports; the session never notifies for it.
+  LinkHealth linkHealthFigures;
   int queryCount = 0;
   int calibrationQueryCount = 0;
   int openCount = 0;

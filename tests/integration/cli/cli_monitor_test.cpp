@@ -83,5 +83,28 @@ TEST_F(CliMonitorTest, DurationEndsPollingAfterItsTime) {
     EXPECT_EQ(sample.at("analog").size(), 8u);
 }
 
+TEST_F(CliMonitorTest, StatsCountTheNoiseAndTheBadFramesOfTheLineAtTheEnd) {
+  const ProcessResult result =
+      runOnBoard({"--noise-bytes", "2", "--corrupt-crc-every", "3"},
+                 {"monitor", "--interval", "20", "--count", "10", "--stats"});
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<json> lines = result.jsonLines();
+  ASSERT_EQ(lines.size(), 11u);
+  const json& health = lines.back().at("linkHealth");
+  EXPECT_EQ(health.at("samples"), 10);
+  // The identity query was answered; every third answer came with a broken CRC.
+  EXPECT_EQ(health.at("requestsSent"), 1);
+  EXPECT_EQ(health.at("answers"), 1);
+  const int badFrames = health.at("badCrcFrames");
+  EXPECT_GE(badFrames, 3);
+  EXPECT_GE(health.at("pollsSent").get<int>(), 10 + badFrames);
+  // Two noise bytes before each answer, and the whole of each broken one.
+  EXPECT_GE(health.at("garbageBytes").get<int>(), 2 * (11 + badFrames) + 26 * badFrames);
+  EXPECT_TRUE(health.at("roundTripMs").at("last").is_number());
+  EXPECT_EQ(health.at("pollRateHz").at("chosen"), 50.0);
+  EXPECT_TRUE(health.at("pollRateHz").at("achieved").is_number());
+}
+
 }  // namespace
 }  // namespace vantrel::testing

@@ -8,6 +8,7 @@
 
 #include "features/device_session/device_commands.h"
 #include "features/device_session/device_session_controller.h"
+#include "features/device_session/link_health_rows.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/simulated_serial_transport_factory.h"
@@ -46,6 +47,42 @@ TEST(RoundTripWindowTest, KeepsOnlyTheLast200) {
   EXPECT_EQ(window.size(), RoundTripWindow::kCapacity);
   EXPECT_EQ(*window.mean(), 1ms);
   EXPECT_EQ(*window.percentile95(), 1ms);
+}
+
+TEST(LinkHealthRowsTest, ShowWhatWasNotMeasuredAsADashAndGiveItToProgramsAsNull) {
+  LinkHealth health;
+  health.chosenPollRateHz = 5.0;
+  const auto rows = linkHealthRows(health);
+  ASSERT_EQ(rows.size(), 14U);
+  EXPECT_EQ(rows.front().labelKey, "linkHealth.requestsSent");
+  EXPECT_EQ(rows.front().value, "0");
+  EXPECT_EQ(rows[10].value, "—");
+  EXPECT_EQ(rows.back().value, "— / 5.0 Hz");
+  const auto json = linkHealthJson(health);
+  EXPECT_TRUE(json.at("roundTripMs").at("p95").is_null());
+  EXPECT_TRUE(json.at("pollRateHz").at("achieved").is_null());
+  EXPECT_EQ(json.at("pollRateHz").at("chosen"), 5.0);
+}
+
+TEST(LinkHealthRowsTest, GiveTimesInMillisecondsAndRatesInHertz) {
+  LinkHealth health;
+  health.badCrcFrames = 4;
+  health.roundTrips.add(1500us);
+  health.roundTrips.add(2500us);
+  health.chosenPollRateHz = 100.0;
+  health.achievedPollRateHz = 97.25;
+  const auto rows = linkHealthRows(health);
+  EXPECT_EQ(rows[9].labelKey, "linkHealth.badCrcFrames");
+  EXPECT_EQ(rows[9].value, "4");
+  EXPECT_EQ(rows[10].value, "2.50 ms");
+  EXPECT_EQ(rows[11].value, "2.00 ms");
+  EXPECT_EQ(rows[12].value, "2.50 ms");
+  EXPECT_EQ(rows[13].value, "97.2 / 100.0 Hz");
+  const auto json = linkHealthJson(health);
+  EXPECT_EQ(json.at("badCrcFrames"), 4);
+  EXPECT_EQ(json.at("roundTripMs").at("mean"), 2.0);
+  EXPECT_EQ(json.at("roundTripMs").at("answersInWindow"), 2);
+  EXPECT_EQ(json.at("pollRateHz").at("achieved"), 97.25);
 }
 
 // The application's two controllers on one simulated board.

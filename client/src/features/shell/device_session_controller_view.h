@@ -29,6 +29,7 @@ class DeviceSessionControllerView final : public DeviceSessionView {
   const std::optional<CalibrationData>& calibrationData() const override {
     return controller_->calibrationData();
   }
+  LinkHealth linkHealth() const override { return controller_->linkHealth(); }
   ListenerSubscription subscribe(std::function<void()> listener) override {
     return controller_->subscribe(std::move(listener));
   }

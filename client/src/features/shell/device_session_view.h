@@ -8,6 +8,7 @@
 #include "features/device_session/device_info.h"
 #include "features/device_session/device_notice.h"
 #include "features/device_session/device_system_action.h"
+#include "features/device_session/link_health.h"
 #include "i18n/user_message.h"
 #include "shared/async/task.h"
 #include "shared/change_notifier.h"
@@ -31,6 +32,9 @@ class DeviceSessionView {
   virtual const std::optional<UserMessage>& errorUserMessage() const = 0;
   // The board's calibration values as last read.
   virtual const std::optional<CalibrationData>& calibrationData() const = 0;
+
+  // What was counted on the link since the board was connected; read when shown, not notified.
+  virtual LinkHealth linkHealth() const = 0;
 
   // Calls `listener` after every change of the session's state.
   [[nodiscard]] virtual ListenerSubscription subscribe(std::function<void()> listener) = 0;

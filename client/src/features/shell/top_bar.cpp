@@ -9,7 +9,9 @@
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/shell/device_session_view.h"
 #include "features/shell/language_menu.h"
+#include "features/shell/link_health_view.h"
 #include "features/shell/shell_labels.h"
+#include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/elided_label.h"
 #include "shared/ui/flow_layout.h"
@@ -80,6 +82,8 @@ TopBar::TopBar(std::shared_ptr<SerialConnectionController> serialController,
       QStringLiteral("QFrame#top-bar-actions { border-radius: %1px; }").arg(theme::kCardRadius));
   connectButton_->setObjectName(QStringLiteral("connect-button"));
   connect(connectButton_, &QPushButton::clicked, this, &TopBar::handleConnectButton);
+  connectionPill_->setClickable(true);
+  connect(connectionPill_, &StatusPill::clicked, this, &TopBar::openLinkHealth);
   auto* actionsRow = new QHBoxLayout(actions_);
   actionsRow->setContentsMargins(theme::kSpaceM, theme::kSpaceS, theme::kSpaceM, theme::kSpaceS);
   actionsRow->setSpacing(theme::kSpaceM);
@@ -97,6 +101,19 @@ TopBar::TopBar(std::shared_ptr<SerialConnectionController> serialController,
   sessionSubscription_ = session_->subscribe([this] { refreshIfChanged(); });
   refresh();
   arrange();
+}
+
+void TopBar::openLinkHealth() {
+  auto* dialog = new AppDialog(uiTr("linkHealth.title"), QString(), this);
+  dialog->setObjectName(QStringLiteral("link-health-dialog"));
+  dialog->setContent(new LinkHealthView(
+      [weakSession = std::weak_ptr<DeviceSessionView>(session_)] {
+        const auto session = weakSession.lock();
+        return session ? session->linkHealth() : LinkHealth{};
+      },
+      dialog));
+  dialog->addAction(uiTr("linkHealth.close"), ButtonKind::filled, true);
+  dialog->open();
 }
 
 void TopBar::setCurrentLocale(const AppLocale& locale) {
@@ -148,6 +165,7 @@ void TopBar::refresh() {
 
   const SerialConnectionState state = shown_->state;
   connectionPill_->setLabel(uiTr(connectionStatusLabelKey(state)));
+  connectionPill_->setAccessibleDescription(uiTr("linkHealth.open"));
   connectionPill_->setIcon(connectionIcon(state));
   connectionPill_->setTone(connectionStatusTone(state));
   const bool connected = state == SerialConnectionState::connected;

@@ -72,6 +72,7 @@ class TopBar : public QWidget {
   Shown currentlyShown() const;
   void refreshIfChanged();
   void handleConnectButton();
+  void openLinkHealth();
   void arrange();
 
   std::shared_ptr<SerialConnectionController> serialController_;

@@ -1,6 +1,8 @@
 #include "shared/ui/status_pill.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "shared/ui/color_transition.h"
@@ -111,6 +113,29 @@ void StatusPill::applyForeground() {
                            .arg(theme::css(transition_->current()[1]));
   iconLabel_->setStyleSheet(rule);
   label_->setStyleSheet(rule);
+}
+
+void StatusPill::setClickable(bool clickable) {
+  clickable_ = clickable;
+  setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void StatusPill::mouseReleaseEvent(QMouseEvent* event) {
+  if (clickable_ && event->button() == Qt::LeftButton && rect().contains(event->pos())) {
+    emit clicked();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void StatusPill::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (clickable_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    emit clicked();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void StatusPill::paintEvent(QPaintEvent*) {

@@ -35,6 +35,9 @@ class StatusPill : public QWidget {
   void setLabel(const QString& label);
   void setIcon(AppIcon icon);
   void setTone(StatusPillTone tone);
+  // A pill that opens something: it takes a click, Enter or Space, and shows a pointing hand.
+  void setClickable(bool clickable);
+  bool isClickable() const { return clickable_; }
 
   QString label() const;
   AppIcon icon() const { return icon_; }
@@ -46,8 +49,13 @@ class StatusPill : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+ signals:
+  void clicked();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void applyForeground();
@@ -57,6 +65,7 @@ class StatusPill : public QWidget {
   QLabel* iconLabel_;
   ElidedLabel* label_;
   ColorTransition* transition_;
+  bool clickable_ = false;
 };
 
 }  // namespace vantrel
