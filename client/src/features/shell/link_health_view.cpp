@@ -31,10 +31,11 @@ LinkHealthView::LinkHealthView(std::function<LinkHealth()> readHealth, QWidget* 
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     auto* label = new QLabel(uiTr(rows[row].labelKey));
     label->setFont(theme::font(theme::TextRole::body));
-    label->setWordWrap(true);
     auto* value = new QLabel;
     value->setObjectName(QString::fromStdString("link-health-value-" + rows[row].labelKey));
-    value->setFont(theme::font(theme::TextRole::value));
+    QFont valueFont = theme::font(theme::TextRole::body);
+    valueFont.setBold(true);
+    value->setFont(valueFont);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(label, row, 0);
