@@ -19,8 +19,8 @@ struct CommandDefinition {
   std::set<std::string_view> options;
 };
 
-const std::array<CommandDefinition, 10>& commandDefinitions() {
-  static const std::array<CommandDefinition, 10> definitions{{
+const std::array<CommandDefinition, 11>& commandDefinitions() {
+  static const std::array<CommandDefinition, 11> definitions{{
       {"ports", CliCommand::ports, {}},
       {"info", CliCommand::info, {}},
       {"monitor", CliCommand::monitor, {"--interval", "--count", "--duration", "--csv", "--stats"}},
@@ -31,6 +31,7 @@ const std::array<CommandDefinition, 10>& commandDefinitions() {
       {"flash", CliCommand::flash, {"--force"}},
       {"qc", CliCommand::qc, {}},
       {"send", CliCommand::send, {"--listen"}},
+      {"report", CliCommand::report, {}},
   }};
   return definitions;
 }
@@ -104,6 +105,10 @@ void applyPositionals(CliOptions& options, std::string_view commandName,
     case CliCommand::flash:
       if (positionals.size() != 1) throw usageFailure("flash needs exactly one package file");
       options.flash.path = positionals.front();
+      return;
+    case CliCommand::report:
+      if (positionals.size() != 1) throw usageFailure("report needs exactly one file to write");
+      options.report.path = positionals.front();
       return;
     case CliCommand::send:
       if (positionals.empty()) throw usageFailure("send needs the bytes to send, in hex");
@@ -238,6 +243,9 @@ Commands:
   qc                            read the factory QC record
   send HEX [--listen MS]        send raw bytes and print what arrives within MS
                                 milliseconds (default 500)
+  report FILE                   write a support report (one JSON file): the tool's and
+                                the system's versions, port, identity, calibration, QC
+                                record, serial log, a second of samples, link health
 
 Progress and prompts go to standard error; results to standard output.
 

@@ -21,6 +21,7 @@ enum class CliCommand {
   flash,
   qc,
   send,
+  report,
 };
 
 struct MonitorOptions {
@@ -45,6 +46,10 @@ struct FlashOptions {
   bool force = false;
 };
 
+struct ReportOptions {
+  std::string path;
+};
+
 struct SendOptions {
   std::string hex;
   int listenMs = 500;
@@ -63,6 +68,7 @@ struct CliOptions {
   CalibrateOptions calibrate;
   FlashOptions flash;
   SendOptions send;
+  ReportOptions report;
 
   // Every command but `ports` talks to a board.
   bool needsBoard() const { return command && *command != CliCommand::ports; }

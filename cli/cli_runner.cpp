@@ -25,6 +25,8 @@ Task<void> dispatch(CliContext context) {
       return runInfoCommand(context);
     case CliCommand::monitor:
       return runMonitorCommand(context);
+    case CliCommand::report:
+      return runReportCommand(context);
     case CliCommand::calibrate:
       return runCalibrateCommand(context);
     case CliCommand::restart:

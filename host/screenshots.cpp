@@ -31,6 +31,7 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/navigation_rail.h"
 #include "features/shell/serial_port_picker_dialog.h"
+#include "features/support_report/support_report_controller.h"
 #include "features/shell/top_bar.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/ui/app_dialog.h"
@@ -123,6 +124,7 @@ class Session {
     pick("SIM");
     advance(std::chrono::seconds(2));
     shoot("3-connected-overview");
+    shootSupportReport();
 
     clickNamed("nav-serial");
     settle();
@@ -246,6 +248,19 @@ class Session {
 
   void clickConnect() {
     window_.findChild<QPushButton*>(QStringLiteral("connect-button"))->click();
+  }
+
+  // The overview's support report, written to a file of the run's own folder.
+  void shootSupportReport() {
+    const QString path = settingsDir_.filePath(QStringLiteral("vantrel-support-report.json"));
+    scheduler_.spawn(root_->app()->shell()->supportReportController()->save(path.toStdString()),
+                     "writing the support report");
+    advance(std::chrono::seconds(3));
+    if (auto* card = window_.findChild<QWidget*>(QStringLiteral("support-report-card"))) {
+      window_.findChild<QScrollArea*>()->ensureWidgetVisible(card, 0, 24);
+    }
+    settle();
+    shoot("3a-support-report");
   }
 
   // The wizard half-way (background captured, line next) and finished.

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "cli_json.h"
 #include "commands.h"
+#include "features/record_json/record_json.h"
 #include "firmware_access.h"
 
 namespace vantrel::cli {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "cli_json.h"
 #include "commands.h"
+#include "features/record_json/record_json.h"
 
 namespace vantrel::cli {
 namespace {

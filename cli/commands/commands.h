@@ -9,6 +9,7 @@ namespace vantrel::cli {
 Task<void> runPortsCommand(CliContext context);
 Task<void> runInfoCommand(CliContext context);
 Task<void> runMonitorCommand(CliContext context);
+Task<void> runReportCommand(CliContext context);
 Task<void> runCalibrateCommand(CliContext context);
 Task<void> runRestartCommand(CliContext context);
 Task<void> runEnterBootloaderCommand(CliContext context);

@@ -1,8 +1,8 @@
 #include <optional>
 #include <string>
 
-#include "cli_json.h"
 #include "commands.h"
+#include "features/record_json/record_json.h"
 #include "firmware_access.h"
 #include "shared/change_notifier.h"
 

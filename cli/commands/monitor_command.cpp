@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "cli_json.h"
 #include "commands.h"
 #include "features/device_session/device_session_errors.h"
 #include "features/device_session/link_health_rows.h"
 #include "features/device_session/sensor_sample_csv.h"
+#include "features/record_json/record_json.h"
 #include "shared/async/completer.h"
 #include "shared/errors.h"
 

@@ -1,8 +1,8 @@
 #include <exception>
 #include <vector>
 
-#include "cli_json.h"
 #include "commands.h"
+#include "features/record_json/record_json.h"
 #include "shared/error_report.h"
 
 namespace vantrel::cli {

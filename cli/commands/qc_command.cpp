@@ -1,9 +1,9 @@
 #include <memory>
 #include <string>
 
-#include "cli_json.h"
 #include "commands.h"
 #include "features/qc_info/qc_info_reader.h"
+#include "features/record_json/record_json.h"
 
 namespace vantrel::cli {
 namespace {

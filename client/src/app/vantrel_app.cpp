@@ -25,13 +25,13 @@ VantrelApp::VantrelApp(VantrelAppConfig config, QWidget* parent)
     : QWidget(parent), config_(std::move(config)) {
   setObjectName(QStringLiteral("vantrel-app"));
   applyLocale();
-  shell_ = new AppShell(AppShellConfig{config_.serialController,
-                                       config_.session,
-                                       config_.sessionController,
-                                       config_.scheduler,
-                                       config_.currentLocale,
-                                       {AppLocale::values().begin(), AppLocale::values().end()},
-                                       config_.onLocaleChanged});
+  AppShellConfig shellConfig{
+      config_.serialController,  config_.session,
+      config_.sessionController, config_.scheduler,
+      config_.currentLocale,     {AppLocale::values().begin(), AppLocale::values().end()},
+      config_.onLocaleChanged};
+  shellConfig.currentPort = config_.currentPort;
+  shell_ = new AppShell(std::move(shellConfig));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(shell_);

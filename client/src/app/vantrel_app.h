@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "features/serial_connection/serial_port_descriptor.h"
 #include "i18n/app_locale.h"
 
 namespace vantrel {
@@ -30,6 +31,8 @@ struct VantrelAppConfig {
   Scheduler* scheduler = nullptr;
   AppLocale currentLocale = AppLocale::zhCN();
   std::function<void(const AppLocale&)> onLocaleChanged;
+  // The port of the current or last connection, when known.
+  std::function<std::optional<SerialPortDescriptor>()> currentPort;
 };
 
 // The application object: installs the translations and fonts of the current locale and the

@@ -18,9 +18,10 @@ VantrelAppRoot::VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions optio
                                                                  options_.sessionWallClock);
   sessionView_ = std::make_shared<DeviceSessionControllerView>(sessionController_);
   loadSavedLocale();
-  app_ = new VantrelApp(
-      VantrelAppConfig{serialController_, sessionView_, sessionController_, &scheduler_,
-                       currentLocale_, [this](const AppLocale& locale) { changeLocale(locale); }});
+  app_ = new VantrelApp(VantrelAppConfig{serialController_, sessionView_, sessionController_,
+                                         &scheduler_, currentLocale_,
+                                         [this](const AppLocale& locale) { changeLocale(locale); },
+                                         [picked = pickedPort_] { return *picked; }});
 }
 
 VantrelAppRoot::~VantrelAppRoot() {
@@ -49,7 +50,9 @@ void VantrelAppRoot::changeLocale(const AppLocale& locale) {
 Task<std::optional<SerialPortDescriptor>> VantrelAppRoot::pickPort(SerialPortListing listPorts) {
   QPointer<VantrelApp> host = app_;
   if (!host || !host->isVisible()) co_return std::nullopt;
-  co_return co_await showSerialPortPickerDialog(host, scheduler_, std::move(listPorts));
+  auto port = co_await showSerialPortPickerDialog(host, scheduler_, std::move(listPorts));
+  if (port) *pickedPort_ = port;
+  co_return port;
 }
 
 }  // namespace vantrel

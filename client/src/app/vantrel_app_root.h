@@ -64,6 +64,9 @@ class VantrelAppRoot {
   std::shared_ptr<SerialConnectionController> serialController_;
   std::shared_ptr<DeviceSessionController> sessionController_;
   std::shared_ptr<DeviceSessionControllerView> sessionView_;
+  // The port the user picked last, for the support report.
+  std::shared_ptr<std::optional<SerialPortDescriptor>> pickedPort_ =
+      std::make_shared<std::optional<SerialPortDescriptor>>();
   QPointer<VantrelApp> app_;
 };
 

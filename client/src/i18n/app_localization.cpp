@@ -29,7 +29,7 @@ std::string AppLocalization::tr(std::string_view key, const MessageParams& param
 std::string AppLocalization::userMessage(const std::optional<UserMessage>& message,
                                          std::string_view fallback) const {
   if (!message) return std::string(fallback);
-  std::string text = tr(message->key);
+  std::string text = tr(message->key, message->params);
   if (text == message->key) return std::string(fallback);
   return text;
 }

@@ -313,6 +313,14 @@ const std::vector<std::string>& fixedKeys() {
       "simulation.viewport.resetView",
       "simulation.viewport.title",
       "simulation.viewport.topView",
+      "supportReport.description",
+      "supportReport.dialogTitle",
+      "supportReport.jsonFilter",
+      "supportReport.save",
+      "supportReport.saved",
+      "supportReport.saving",
+      "supportReport.title",
+      "supportReport.writeFailed",
       "topBar.language",
   };
   return keys;
@@ -405,8 +413,8 @@ std::set<std::string> placeholdersIn(const std::string& text) {
 
 TEST(TranslationCatalogue, HasTheFixedKeysAndOneKeyPerFirmwareErrorValue) {
   const std::set<std::string> unique(fixedKeys().begin(), fixedKeys().end());
-  EXPECT_EQ(fixedKeys().size(), 276u);
-  EXPECT_EQ(unique.size(), 276u);
+  EXPECT_EQ(fixedKeys().size(), 302u);
+  EXPECT_EQ(unique.size(), 302u);
   EXPECT_EQ(familyKeys().size(), 21u);
 }
 

@@ -77,6 +77,7 @@ OverviewPage::OverviewPage(std::shared_ptr<DeviceSessionView> session, Scheduler
   column->addWidget(infoCard_);
   column->addWidget(actionsCard_);
   column->addStretch(1);
+  column_ = column;
 
   connect(refreshButton_, &QPushButton::clicked, this, [this] {
     // A failure stays in the session's error fields, which the top bar shows.
@@ -168,6 +169,11 @@ void OverviewPage::confirmRestart() {
   dialog->addAction(uiTr("overview.restartDialog.cancel"), ButtonKind::text, false);
   dialog->addAction(uiTr("overview.restartDialog.confirm"), ButtonKind::filled, true);
   scheduler_.spawn(finishRestart(dialog, &scheduler_, session_), "while restarting");
+}
+
+void OverviewPage::appendCard(QWidget* card) {
+  // Above the closing stretch.
+  column_->insertWidget(column_->count() - 1, card);
 }
 
 void OverviewPage::changeEvent(QEvent* event) {

@@ -32,6 +32,8 @@ class OverviewPage : public QWidget {
                std::function<void()> onOpenFirmware, QWidget* parent = nullptr);
 
   void refresh();
+  // Adds a card below the device actions (the shell's support report).
+  void appendCard(QWidget* card);
   // The restart confirmation, while it is open.
   QDialog* restartDialog() const;
 
@@ -51,6 +53,7 @@ class OverviewPage : public QWidget {
   AppButton* refreshButton_;
   SectionCard* infoCard_;
   QBoxLayout* pairRow_;
+  QBoxLayout* column_;
   DeviceInfoPairCard* versionCard_;
   DeviceInfoPairCard* boardCard_;
   SectionCard* actionsCard_;

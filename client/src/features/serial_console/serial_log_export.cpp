@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 #include "features/serial_console/log_time_format.h"
+#include "shared/whole_file.h"
 
 namespace vantrel {
 namespace {
 
 const char* directionName(SerialLogDirection direction) {
   return direction == SerialLogDirection::tx ? "TX" : "RX";
-}
-
-std::runtime_error writeFailure() {
-  return std::runtime_error(std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace
@@ -46,14 +39,7 @@ std::string serialLogDocument(const std::vector<SerialLogEntry>& entries,
 }
 
 void saveSerialLog(const std::vector<SerialLogEntry>& entries, const std::string& path) {
-  const std::string document = serialLogDocument(entries, serialLogFileFormatFor(path));
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw writeFailure();
-  const bool written = std::fwrite(document.data(), 1, document.size(), file) == document.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) throw writeFailure();
+  writeWholeFile(path, serialLogDocument(entries, serialLogFileFormatFor(path)));
 }
 
 }  // namespace vantrel

@@ -13,8 +13,11 @@
 #include "features/shell/navigation_rail.h"
 #include "features/shell/shell_pages.h"
 #include "features/shell/top_bar.h"
+#include "features/support_report/support_report_controller.h"
 #include "platform/standard_firmware_platform.h"
+#include "platform/tool_environment.h"
 #include "shared/async/scheduler.h"
+#include "shared/ui/ui_text.h"
 
 namespace vantrel {
 
@@ -43,6 +46,11 @@ AppShell::AppShell(AppShellConfig config, QWidget* parent)
   firmwareUpgradeController_ = createFirmwareUpgradeController();
   recordingController_ =
       std::make_shared<SensorRecordingController>(config_.sessionController, *config_.scheduler);
+  supportReportController_ =
+      std::make_shared<SupportReportController>(SupportReportController::Sources{
+          config_.serialController, config_.sessionController, currentToolEnvironment(),
+          config_.currentPort, [](std::string_view key) { return uiTr(key).toStdString(); },
+          firmwarePlatform_.wallClock});
   firmwareCompatibilityService_ = std::make_shared<FirmwareCompatibilityService>(
       firmwarePlatform_.fetch, firmwarePlatform_.compatibilityDocumentUrl,
       firmwarePlatform_.wallClock);
@@ -152,16 +160,19 @@ void AppShell::showPage() {
     pageLayout_->removeWidget(page_);
     page_->deleteLater();
   }
-  ShellPageContext context{config_.serialController,
-                           config_.session,
-                           config_.sessionController,
-                           config_.scheduler,
-                           [this] { openFirmwareUpgrade(); },
-                           [this] { openDownloads(); },
-                           [this] { handleQcLogoTap(); },
-                           firmwareUpgradeController_,
-                           recordingController_,
-                           platformRecordingFileChooser(this)};
+  ShellPageContext context{
+      config_.serialController,
+      config_.session,
+      config_.sessionController,
+      config_.scheduler,
+      [this] { openFirmwareUpgrade(); },
+      [this] { openDownloads(); },
+      [this] { handleQcLogoTap(); },
+      firmwareUpgradeController_,
+      recordingController_,
+      platformRecordingFileChooser(this),
+      supportReportController_,
+      platformSaveFileChooser(this, "supportReport.dialogTitle", "supportReport.jsonFilter")};
   page_ = createDestinationPage(wanted.selectedDestination, wanted.showFirmwareUpgrade, context);
   pageSelection_ = wanted;
   pageLayout_->addWidget(page_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "features/firmware/firmware_upgrade_controller.h"
+#include "features/serial_connection/serial_port_descriptor.h"
 #include "features/shell/shell_destinations.h"
 #include "i18n/app_locale.h"
 #include "shared/async/task.h"
@@ -25,6 +26,7 @@ class FirmwareCompatibilityService;
 class NavigationRail;
 class Scheduler;
 class SensorRecordingController;
+class SupportReportController;
 class SerialConnectionController;
 class TopBar;
 
@@ -40,6 +42,8 @@ struct AppShellConfig {
   // What the firmware upgrade and the connection-time reminders use of the machine (file dialog,
   // HTTP, document address, wall clock); the platform's own when not given.
   std::optional<FirmwareUpgradeController::Platform> firmwarePlatform = std::nullopt;
+  // The port of the current or last connection, for the support report; none when not given.
+  std::function<std::optional<SerialPortDescriptor>()> currentPort = {};
 };
 
 // The home screen: the navigation rail at the left, the top bar, and below it the page of the
@@ -69,6 +73,9 @@ class AppShell : public QWidget {
   }
   const std::shared_ptr<SensorRecordingController>& recordingController() const {
     return recordingController_;
+  }
+  const std::shared_ptr<SupportReportController>& supportReportController() const {
+    return supportReportController_;
   }
   // Counts the link's changes between connected and not; pending reminder work of an older
   // value is dropped.
@@ -122,6 +129,7 @@ class AppShell : public QWidget {
   FirmwareUpgradeController::Platform firmwarePlatform_;
   std::shared_ptr<FirmwareUpgradeController> firmwareUpgradeController_;
   std::shared_ptr<SensorRecordingController> recordingController_;
+  std::shared_ptr<SupportReportController> supportReportController_;
   std::shared_ptr<FirmwareCompatibilityService> firmwareCompatibilityService_;
   bool lastConnected_ = false;
   // The bootloader lock the rail was last drawn with.

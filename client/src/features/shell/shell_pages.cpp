@@ -10,6 +10,7 @@
 #include "features/serial_console/serial_console_page.h"
 #include "features/shell/shell_destinations.h"
 #include "features/simulation/simulation_page.h"
+#include "features/support_report/support_report_card.h"
 
 namespace vantrel {
 
@@ -22,7 +23,16 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
         return new FirmwareUpgradePage(context.firmwareUpgradeController, context.serialController,
                                        context.session, *context.scheduler);
       }
-      return new OverviewPage(context.session, *context.scheduler, context.openFirmwareUpgrade);
+      {
+        auto* overview =
+            new OverviewPage(context.session, *context.scheduler, context.openFirmwareUpgrade);
+        if (context.supportReportController) {
+          overview->appendCard(new SupportReportCard(context.supportReportController,
+                                                     *context.scheduler,
+                                                     context.chooseSupportReportFile));
+        }
+        return overview;
+      }
     case destination::kSerial:
       return new SerialConsolePage(context.serialController, context.sessionController,
                                    *context.scheduler);

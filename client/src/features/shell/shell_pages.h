@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "features/recording/recording_card.h"
+#include "shared/ui/save_file_chooser.h"
 
 namespace vantrel {
 
@@ -13,6 +14,7 @@ class DeviceSessionView;
 class FirmwareUpgradeController;
 class Scheduler;
 class SensorRecordingController;
+class SupportReportController;
 class SerialConnectionController;
 
 // What the shell hands to the page it creates for a destination.
@@ -33,6 +35,9 @@ struct ShellPageContext {
   // The shell's recorder, which outlives the dashboard, and where it asks for a file.
   std::shared_ptr<SensorRecordingController> recordingController;
   RecordingFileChooser chooseRecordingFile;
+  // The shell's support report, offered on the overview, and where it asks for the file.
+  std::shared_ptr<SupportReportController> supportReportController;
+  SaveFileChooser chooseSupportReportFile;
 };
 
 // A new page for the destination; the overview destination shows the firmware upgrade page

@@ -11,9 +11,10 @@
 #include "features/qc_info/qc_info_reader.h"
 #include "features/serial_connection/serial_port_descriptor.h"
 
-// The JSON forms of the tool's results. Their field names are an interface: programs that are not
+// The JSON forms of the board's records, for the command-line tool's results and the support
+// report. Their field names are an interface: programs that are not
 // ours read them.
-namespace vantrel::cli {
+namespace vantrel {
 
 const char* boardTypeName(DeviceBoardType type);
 const char* runModeName(DeviceRunMode mode);
@@ -31,4 +32,4 @@ nlohmann::ordered_json calibrationJson(const CalibrationData& data);
 // {"type", "status", "text"}
 nlohmann::ordered_json qcEntryJson(const QcInfoEntry& entry);
 
-}  // namespace vantrel::cli
+}  // namespace vantrel

@@ -1,6 +1,6 @@
-#include "cli_json.h"
+#include "features/record_json/record_json.h"
 
-namespace vantrel::cli {
+namespace vantrel {
 
 const char* boardTypeName(DeviceBoardType type) {
   return type == DeviceBoardType::straight ? "straight" : "curved";
@@ -61,4 +61,4 @@ nlohmann::ordered_json qcEntryJson(const QcInfoEntry& entry) {
           {"text", entry.text}};
 }
 
-}  // namespace vantrel::cli
+}  // namespace vantrel
