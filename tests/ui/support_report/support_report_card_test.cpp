@@ -11,7 +11,7 @@
 #include "features/support_report/support_report_controller.h"
 #include "shared/ui/button_icon_label.h"
 #include "ui/simulated_board_link.h"
-#include "ui_test_support.h"
+#include "ui/ui_test_support.h"
 
 namespace vantrel {
 namespace {
