@@ -256,8 +256,13 @@ class Session {
     scheduler_.spawn(root_->app()->shell()->supportReportController()->save(path.toStdString()),
                      "writing the support report");
     advance(std::chrono::seconds(3));
-    if (auto* card = window_.findChild<QWidget*>(QStringLiteral("support-report-card"))) {
-      window_.findChild<QScrollArea*>()->ensureWidgetVisible(card, 0, 24);
+    auto* card = window_.findChild<QWidget*>(QStringLiteral("support-report-card"));
+    // The page's own scroll area, the nearest around the card.
+    for (QWidget* up = card; up; up = up->parentWidget()) {
+      if (auto* area = qobject_cast<QScrollArea*>(up)) {
+        area->ensureWidgetVisible(card, 0, 24);
+        break;
+      }
     }
     settle();
     shoot("3a-support-report");
