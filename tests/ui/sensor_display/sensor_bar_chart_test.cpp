@@ -11,11 +11,12 @@ namespace {
 
 class SensorBarChartTest : public ::testing::Test {
  protected:
-  SensorBarChartTest() {
-    testing::uiApplication();
-    chart.resize(600, SensorBarChart::kHeight);
-  }
+  SensorBarChartTest() { chart.resize(600, SensorBarChart::kHeight); }
 
+  // The application exists before the first widget is made, also when this test runs alone.
+  struct ApplicationFirst {
+    ApplicationFirst() { testing::uiApplication(); }
+  } application;
   SensorBarChart chart;
 };
 

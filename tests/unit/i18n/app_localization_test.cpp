@@ -126,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     UserMessage("errors.serial.unknown"), "串口未连接"},
                     UserMessageCase{"KeyReachingObjectGivesFallback", UserMessage("errors.serial"),
                                     "串口未连接"},
-                    // The message's parameters are not applied: its key is translated on its own.
-                    UserMessageCase{"ParametersNotApplied",
+                    // The message's parameters fill its placeholders, as with tr().
+                    UserMessageCase{"ParametersApplied",
                                     UserMessage("about.versionValue", {{"version", "1.0"}}),
-                                    "Version {version}"}),
+                                    "Version 1.0"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

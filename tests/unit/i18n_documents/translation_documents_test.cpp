@@ -372,6 +372,8 @@ const std::map<std::string, std::set<std::string>>& keyParameters() {
       {"errors.serial.accessHint.group", {"group"}},
       {"serialPortPicker.loadFailure", {"error"}},
       {"simulation.viewport.loadFailure", {"error"}},
+      {"supportReport.saved", {"path"}},
+      {"supportReport.writeFailed", {"error"}},
   };
   return parameters;
 }
