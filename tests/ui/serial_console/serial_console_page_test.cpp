@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <ctime>
 #include <memory>
 
 #include "../ui_test_support.h"
@@ -24,25 +23,13 @@
 #include "shared/ui/page_header.h"
 #include "support/error_capture.h"
 #include "ui/simulated_board_link.h"
+#include "support/local_morning.h"
 
 namespace vantrel {
 namespace {
 
 using namespace std::chrono_literals;
 using serial_console::SerialLogModel;
-
-// 09:05:07 in the morning of a day in the local time zone.
-WallClockTime morning() {
-  std::tm local{};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 11;
-  local.tm_mday = 16;
-  local.tm_hour = 9;
-  local.tm_min = 5;
-  local.tm_sec = 7;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
 
 const QString kSensorQuery = QStringLiteral("AA 01 01 00 21 90 BB");
 const QString kRestart = QStringLiteral("AA 10 01 01 B0 55 BB");
@@ -122,7 +109,7 @@ class SerialConsolePageTest : public ::testing::Test {
   bool frozenClock = false;
   testing::SimulatedBoardLink link{
       scheduler, sim::BoardSettings{}, [this] { return toMilliseconds(scheduler.now()); },
-      [this] { return frozenClock ? morning() : morning() + scheduler.now(); }};
+      [this] { return frozenClock ? testing::localMorning() : testing::localMorning() + scheduler.now(); }};
   // What the page's save dialog answers.
   std::optional<QString> chosenLogFile;
   std::unique_ptr<SerialConsolePage> page;

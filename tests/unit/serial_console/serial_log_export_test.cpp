@@ -3,32 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include "support/local_morning.h"
 
 namespace vantrel {
 namespace {
 
 using std::chrono::milliseconds;
 
-WallClockTime morning() {
-  std::tm local{};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 11;
-  local.tm_mday = 16;
-  local.tm_hour = 9;
-  local.tm_min = 5;
-  local.tm_sec = 7;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
 const std::vector<SerialLogEntry> kEntries = {
-    {SerialLogDirection::tx, "AA 01 01 00 21 90 BB", morning()},
-    {SerialLogDirection::rx, "CC", morning() + milliseconds(1042)},
+    {SerialLogDirection::tx, "AA 01 01 00 21 90 BB", testing::localMorning()},
+    {SerialLogDirection::rx, "CC", testing::localMorning() + milliseconds(1042)},
 };
 
 TEST(SerialLogExportTest, WritesTimeDirectionAndHexAsTextOrCsv) {
