@@ -37,7 +37,8 @@ AppDialog::AppDialog(const QString& title, const QString& text, QWidget* parent)
 }
 
 void AppDialog::setContent(QWidget* content) {
-  column_->replaceWidget(text_, content);
+  // The layout hands back the replaced item; it is ours to free.
+  delete column_->replaceWidget(text_, content);
   text_->hide();
 }
 
