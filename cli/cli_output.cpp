@@ -25,8 +25,7 @@ void CliOutput::failure(const CliFailure& failure) {
     note("error: " + translated + " (" + failure.message() + ")");
   }
   const std::optional<std::string> hint =
-      failure.hint() ? std::optional(tr(failure.hint()->key, failure.hint()->params))
-                     : std::nullopt;
+      failure.hint() ? std::optional(text(failure.hint(), "")) : std::nullopt;
   if (hint) note("hint: " + *hint);
   if (!json_) return;
   nlohmann::ordered_json error = {{"status", "error"},
