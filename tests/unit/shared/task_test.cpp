@@ -90,6 +90,26 @@ TEST(TaskTest, ADroppedSuspendedTaskFreesWhatItCapturedAndItsTimer) {
   EXPECT_FALSE(resumed);
 }
 
+TEST(TaskTest, MisuseFailsWithAClearErrorInsteadOfTouchingAMissingFrame) {
+  VirtualScheduler scheduler;
+  Task<int> running = answerAfter(scheduler, 5ms, 1);
+  running.start();
+  EXPECT_THROW(running.result(), std::logic_error) << "read before the end";
+
+  Task<int> moved = std::move(running);
+  Task<int> empty;
+  for (Task<int>* task : {&running, &empty}) {
+    EXPECT_THROW(task->result(), std::logic_error);
+    auto awaiter = [&]() -> Task<int> { co_return co_await std::move(*task); };
+    Task<int> awaiting = awaiter();
+    awaiting.start();
+    ASSERT_TRUE(awaiting.isReady());
+    EXPECT_THROW(awaiting.result(), std::logic_error);
+  }
+  scheduler.advanceBy(5ms);
+  EXPECT_EQ(moved.result(), 1);
+}
+
 TEST(CompleterTest, CompletionResumesWaitersAsMicrotasksAndASecondCompletionIsANoOp) {
   VirtualScheduler scheduler;
   Completer<int> completer(scheduler);

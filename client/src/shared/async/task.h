@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -12,6 +13,13 @@ template <typename T = void>
 class Task;
 
 namespace detail {
+
+// Awaiting or reading a Task that has no coroutine (default-made or moved from), or reading the
+// result of one that has not ended, is a programming error; it fails loudly instead of touching
+// a frame that is not there.
+[[noreturn]] inline void failTaskMisuse(const char* what) {
+  throw std::logic_error(what);
+}
 
 struct TaskPromiseBase {
   std::coroutine_handle<> continuation;
@@ -97,7 +105,11 @@ class [[nodiscard]] Task {
   bool isReady() const { return handle_ && handle_.done(); }
 
   // The result of a finished task; rethrows its exception.
-  decltype(auto) result() { return handle_.promise().takeResult(); }
+  decltype(auto) result() {
+    if (!handle_) detail::failTaskMisuse("Task::result() of a task without a coroutine");
+    if (!handle_.done()) detail::failTaskMisuse("Task::result() before the task ended");
+    return handle_.promise().takeResult();
+  }
 
   auto operator co_await() && noexcept {
     struct Awaiter {
@@ -109,7 +121,10 @@ class [[nodiscard]] Task {
         // A task started earlier resumes its awaiter when it ends; only a fresh one is run here.
         return alreadyRunning ? std::noop_coroutine() : std::coroutine_handle<>(handle);
       }
-      decltype(auto) await_resume() { return handle.promise().takeResult(); }
+      decltype(auto) await_resume() {
+        if (!handle) detail::failTaskMisuse("co_await on a task without a coroutine");
+        return handle.promise().takeResult();
+      }
     };
     const bool alreadyRunning = std::exchange(started_, true);
     return Awaiter{handle_, alreadyRunning};
