@@ -45,5 +45,7 @@ function(vantrel_add_test_suite name dir)
   if(suite_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${suite_ENVIRONMENT}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  # Listing the tests starts the instrumented program (and an X server for some suites): on a busy
+  # machine that takes longer than CTest's default five seconds.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
