@@ -56,7 +56,10 @@ QtHttpFetch::QtHttpFetch(Scheduler& scheduler, Duration responseLimit)
 QtHttpFetch::~QtHttpFetch() = default;
 
 Task<std::string> QtHttpFetch::get(std::string url) {
-  auto self = shared_from_this();
+  return runGet(shared_from_this(), std::move(url));
+}
+
+Task<std::string> QtHttpFetch::runGet(std::shared_ptr<QtHttpFetch> /*keepAlive*/, std::string url) {
   const QUrl address(QString::fromStdString(url));
   if (!address.isValid() || !isTrustedAddress(address)) {
     throw StateError("Compatibility map address must use HTTPS: " + url);

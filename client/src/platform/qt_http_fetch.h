@@ -29,6 +29,9 @@ class QtHttpFetch : public std::enable_shared_from_this<QtHttpFetch> {
   Task<std::string> get(std::string url);
 
  private:
+  // Holds the fetcher from the moment its task is made.
+  Task<std::string> runGet(std::shared_ptr<QtHttpFetch> keepAlive, std::string url);
+
   Scheduler& scheduler_;
   Duration responseLimit_;
   std::unique_ptr<QNetworkAccessManager> manager_;

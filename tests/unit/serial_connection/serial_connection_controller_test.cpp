@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "features/serial_connection/port_access_hint.h"
@@ -70,6 +72,36 @@ class SerialConnectionControllerTest : public ::testing::Test {
   std::vector<State> notifications;
   ListenerSubscription subscription;
 };
+
+TEST_F(SerialConnectionControllerTest, ATaskAloneKeepsItsControllerAliveUntilItEnds) {
+  using Operation = std::function<Task<void>(SerialConnectionController&)>;
+  const std::vector<std::pair<std::string, Operation>> operations = {
+      {"connect",
+       [this](SerialConnectionController& c) {
+         auto transport = makeTransport();
+         transport->answerPings();
+         factory->queueTransport(transport);
+         return c.connect();
+       }},
+      {"disconnect", [](SerialConnectionController& c) { return c.disconnect(); }},
+      {"writeBytes", [](SerialConnectionController& c) { return c.writeBytes({0x01}); }},
+      {"sendPing", [](SerialConnectionController& c) { return c.sendPing(); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    auto owner = std::make_shared<SerialConnectionController>(factory, scheduler,
+                                                              [this] { return wallTime; });
+    const std::weak_ptr<SerialConnectionController> watch = owner;
+    Task<void> task = operation(*owner);
+    owner.reset();  // the task is made but has not run yet
+    EXPECT_FALSE(watch.expired()) << name;
+    task.start();
+    scheduler.runUntilIdle();
+    ASSERT_TRUE(task.isReady()) << name;
+    EXPECT_FALSE(watch.expired()) << name << ": the finished task still holds it";
+    task = Task<void>();
+    EXPECT_TRUE(watch.expired()) << name;
+  }
+}
 
 TEST_F(SerialConnectionControllerTest, StartsDisconnectedWithDefaults) {
   EXPECT_EQ(controller->state(), State::disconnected);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,6 +148,70 @@ TEST(CompleterTest, ErrorsRethrowInTheWaiter) {
   EXPECT_EQ(caught, "串口连接已关闭");
 }
 
+TEST(CompleterTest, ACompleterDroppedUncompletedFailsItsWaitersInsteadOfLeavingThemWaiting) {
+  VirtualScheduler scheduler;
+  std::optional<Completer<int>> completer(std::in_place, scheduler);
+  std::vector<std::string> outcomes;
+  auto waiter = [&](Task<int> wait) -> Task<void> {
+    try {
+      outcomes.push_back(std::to_string(co_await std::move(wait)));
+    } catch (const BrokenPromise& e) {
+      outcomes.push_back(e.what());
+    }
+  };
+  auto awaitingTheFuture = [&]() -> Task<int> { co_return co_await completer->future(); };
+  // One waiter through future(), one through wait(); neither counts as a copy that could still
+  // complete it.
+  auto first = waiter(awaitingTheFuture());
+  auto second = waiter(completer->wait());
+  first.start();
+  second.start();
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(outcomes.empty());
+
+  completer.reset();
+  EXPECT_TRUE(outcomes.empty()) << "resumed inside the destructor";
+  scheduler.runUntilIdle();
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"Completer dropped before it was completed",
+                                                "Completer dropped before it was completed"}));
+  EXPECT_TRUE(first.isReady());
+  EXPECT_TRUE(second.isReady());
+}
+
+TEST(CompleterTest, AMoveOnlyValueGoesToTheFirstWaiterAndALaterOneFailsClearly) {
+  VirtualScheduler scheduler;
+  Completer<std::unique_ptr<int>> completer(scheduler);
+  std::vector<std::string> outcomes;
+  auto waiter = [&]() -> Task<void> {
+    try {
+      std::unique_ptr<int> value = co_await completer.future();
+      outcomes.push_back("got " + std::to_string(*value));
+    } catch (const std::logic_error& e) {
+      outcomes.push_back(e.what());
+    }
+  };
+  auto first = waiter();
+  auto second = waiter();
+  first.start();
+  second.start();
+  EXPECT_TRUE(completer.complete(std::make_unique<int>(7)));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(outcomes,
+            (std::vector<std::string>{
+                "got 7", "the move-only value of a Completer was taken by another waiter"}));
+
+  // Through the runtime's own plumbing, which carries results in completers.
+  auto boxed = [&]() -> Task<std::unique_ptr<int>> {
+    co_await delay(scheduler, 5ms);
+    co_return std::make_unique<int>(9);
+  };
+  auto limited = withTimeout(scheduler, boxed(), 10ms);
+  limited.start();
+  scheduler.advanceBy(5ms);
+  ASSERT_TRUE(limited.isReady());
+  EXPECT_EQ(*limited.result(), 9);
+}
+
 TEST(TimeoutTest, TimesOutAtTheLimitWhileTheWorkGoesOn) {
   VirtualScheduler scheduler;
   bool workFinished = false;
@@ -206,6 +271,27 @@ TEST(FirstOfTest, ReportsWhichSideFinishedFirstAndLeavesTheOtherAwaitable) {
   task.start();
   scheduler.advanceBy(10ms);
   EXPECT_EQ(log, (std::vector<std::string>{"first 1 at 2", "other 1 at 5"}));
+}
+
+// Made in a call of its own, so that the completers it is given are gone before the task first
+// runs (the address sanitizer sees any use of them).
+Task<std::size_t> firstOfTemporaries(Scheduler& scheduler, Completer<void>& keptFirst) {
+  Completer<void> first(scheduler);
+  keptFirst = first;
+  return firstOf(scheduler, std::move(first), Completer<int>(scheduler));
+}
+
+TEST(FirstOfTest, ArgumentsThatDoNotOutliveTheCallStayValid) {
+  VirtualScheduler scheduler;
+  Completer<void> first(scheduler);
+  Task<std::size_t> race = firstOfTemporaries(scheduler, first);
+  race.start();
+  scheduler.runUntilIdle();
+  EXPECT_FALSE(race.isReady());
+  first.complete();
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(race.isReady());
+  EXPECT_EQ(race.result(), 0u);
 }
 
 TEST(SpawnTest, TheSchedulerOwnsSpawnedWorkUntilItEndsAndReportsUnawaitedErrors) {

@@ -25,11 +25,11 @@ IapFirmwareUpgradeService::IapFirmwareUpgradeService(std::shared_ptr<IapSerialAd
     : adapter_(std::move(adapter)), scheduler_(scheduler), replyTimeout_(replyTimeout) {}
 
 Task<void> IapFirmwareUpgradeService::upgrade(Bytes payload, ProgressCallback onProgress) {
-  auto self = shared_from_this();
-  co_await runUpgrade(std::move(payload), std::move(onProgress));
+  return runUpgrade(shared_from_this(), std::move(payload), std::move(onProgress));
 }
 
-Task<void> IapFirmwareUpgradeService::runUpgrade(Bytes payload, ProgressCallback onProgress) {
+Task<void> IapFirmwareUpgradeService::runUpgrade(Self /*keepAlive*/, Bytes payload,
+                                                 ProgressCallback onProgress) {
   if (payload.size() <= kIapOpeningBlockSize) {
     throw IapFirmwareException(IapFirmwareErrorCode::invalidFormat);
   }
@@ -77,7 +77,10 @@ Task<void> IapFirmwareUpgradeService::sendChunks(std::vector<Bytes> chunks, bool
 }
 
 Task<void> IapFirmwareUpgradeService::exitUpgradeMode() {
-  auto self = shared_from_this();
+  return runExitUpgradeMode(shared_from_this());
+}
+
+Task<void> IapFirmwareUpgradeService::runExitUpgradeMode(Self /*keepAlive*/) {
   Bytes frame = buildIapExitFrame();
   co_await sendAndWaitAck(std::move(frame));
 }

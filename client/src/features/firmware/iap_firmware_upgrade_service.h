@@ -41,7 +41,12 @@ class IapFirmwareUpgradeService final
     std::exception_ptr error;
   };
 
-  Task<void> runUpgrade(Bytes payload, ProgressCallback onProgress);
+  using Self = std::shared_ptr<IapFirmwareUpgradeService>;
+
+  // The coroutines behind the public operations hold the service from the moment their task is
+  // made; the helpers below run inside them.
+  Task<void> runUpgrade(Self keepAlive, Bytes payload, ProgressCallback onProgress);
+  Task<void> runExitUpgradeMode(Self keepAlive);
   Task<void> sendChunks(std::vector<Bytes> chunks, bool verify, ProgressCallback onProgress,
                         std::int64_t totalBytes);
   Task<void> sendAndWaitAck(Bytes frame);

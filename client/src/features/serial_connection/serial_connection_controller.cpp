@@ -71,7 +71,10 @@ SerialConnectionController::SerialConnectionController(
 SerialConnectionController::~SerialConnectionController() = default;
 
 Task<void> SerialConnectionController::connect() {
-  auto self = shared_from_this();
+  return runConnect(shared_from_this());
+}
+
+Task<void> SerialConnectionController::runConnect(Self /*keepAlive*/) {
   if (disposed_ || state_ == SerialConnectionState::connecting ||
       state_ == SerialConnectionState::connected) {
     co_return;
@@ -160,7 +163,6 @@ void SerialConnectionController::attachCallbacks(
 
 Task<void> SerialConnectionController::performPingHandshake(
     std::uint64_t attempt, std::shared_ptr<SerialTransport> transport) {
-  auto self = shared_from_this();
   for (int tryNumber = 0; tryNumber < pingAttempts_; ++tryNumber) {
     if (!isCurrent(attempt) || transport_ != transport) co_return;
     const std::uint64_t pingId = nextPingId_++;
@@ -187,7 +189,10 @@ Task<void> SerialConnectionController::performPingHandshake(
 }
 
 Task<void> SerialConnectionController::disconnect() {
-  auto self = shared_from_this();
+  return runDisconnect(shared_from_this());
+}
+
+Task<void> SerialConnectionController::runDisconnect(Self /*keepAlive*/) {
   ++connectionAttempt_;
   std::shared_ptr<SerialTransport> taken = std::move(transport_);
   transport_.reset();
@@ -201,7 +206,10 @@ Task<void> SerialConnectionController::disconnect() {
 }
 
 Task<void> SerialConnectionController::writeBytes(Bytes bytes) {
-  auto self = shared_from_this();
+  return runWriteBytes(shared_from_this(), std::move(bytes));
+}
+
+Task<void> SerialConnectionController::runWriteBytes(Self /*keepAlive*/, Bytes bytes) {
   if (!transport_) throw StateError("串口未连接");
   std::shared_ptr<SerialTransport> transport = transport_;
   co_await transport->write(bytes);
@@ -209,7 +217,10 @@ Task<void> SerialConnectionController::writeBytes(Bytes bytes) {
 }
 
 Task<void> SerialConnectionController::sendPing() {
-  auto self = shared_from_this();
+  return runSendPing(shared_from_this());
+}
+
+Task<void> SerialConnectionController::runSendPing(Self /*keepAlive*/) {
   if (!transport_) co_return;
   // Built before the co_await: g++ 12 mis-compiles a braced temporary inside one.
   Bytes ping(1, kPingByte);

@@ -90,8 +90,18 @@ class SerialConnectionController : public ChangeNotifier,
     Completer<void> completer;
   };
 
+  using Self = std::shared_ptr<SerialConnectionController>;
+
+  // The coroutines behind the public operations: each holds the controller from the moment its
+  // task is made, so a task that outlives every other owner still finds it.
+  Task<void> runConnect(Self keepAlive);
+  Task<void> runDisconnect(Self keepAlive);
+  Task<void> runWriteBytes(Self keepAlive, Bytes bytes);
+  Task<void> runSendPing(Self keepAlive);
+
   bool isCurrent(std::uint64_t attempt) const { return attempt == connectionAttempt_; }
   void attachCallbacks(const std::shared_ptr<SerialTransport>& transport);
+  // Runs inside runConnect, which keeps the controller alive.
   Task<void> performPingHandshake(std::uint64_t attempt,
                                   std::shared_ptr<SerialTransport> transport);
   void handleData(const std::shared_ptr<SerialTransport>& transport, ByteView chunk);

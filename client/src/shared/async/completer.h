@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -14,9 +15,21 @@
 
 namespace vantrel {
 
+// The error of a Completer whose every copy went away before it was completed: its waiters fail
+// with it instead of waiting for ever.
+class BrokenPromise : public std::logic_error {
+ public:
+  BrokenPromise() : std::logic_error("Completer dropped before it was completed") {}
+};
+
 // A one-shot promise: the producer completes it once with a value or an error; any number of
 // coroutines await it. Completing never resumes a waiter inside the call: each waiter is queued
-// as a microtask. A second completion is a no-op that reports false. Copies share one state.
+// as a microtask. A second completion is a no-op that reports false. Copies share one state;
+// when the last copy goes without completing, the waiters fail with BrokenPromise.
+//
+// Every waiter gets a copy of a copyable value. A move-only value is handed over once: to the
+// first waiter that resumes; a later waiter fails with a logic_error (await such a completer from
+// one place, or share the value through a std::shared_ptr).
 template <typename T = void>
 class Completer {
   using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
@@ -31,28 +44,78 @@ class Completer {
     std::vector<std::function<void()>> callbacks;
   };
 
- public:
-  explicit Completer(Scheduler& scheduler) : state_(std::make_shared<State>(scheduler)) {}
+  // Shared by the copies of one Completer (waiters hold the state only): its end is the moment
+  // nobody can complete the state any more.
+  struct Producer {
+    explicit Producer(Scheduler& scheduler) : state(std::make_shared<State>(scheduler)) {}
+    Producer(const Producer&) = delete;
+    Producer& operator=(const Producer&) = delete;
+    ~Producer() {
+      if (state->completed) return;
+      state->error = std::make_exception_ptr(BrokenPromise());
+      settle(*state);
+    }
+    std::shared_ptr<State> state;
+  };
 
-  bool isCompleted() const { return state_->completed; }
+  class Awaiter {
+   public:
+    explicit Awaiter(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    Awaiter(Awaiter&&) noexcept = default;
+    Awaiter(const Awaiter&) = delete;
+    Awaiter& operator=(const Awaiter&) = delete;
+    Awaiter& operator=(Awaiter&&) = delete;
+    ~Awaiter() {
+      if (slot_) slot_->forget();
+    }
+    bool await_ready() const noexcept { return state_->completed; }
+    void await_suspend(std::coroutine_handle<> awaiting) {
+      slot_ = detail::ResumeSlot::make(awaiting);
+      state_->waiters.push_back(slot_);
+    }
+    T await_resume() {
+      if (state_->error) std::rethrow_exception(state_->error);
+      if constexpr (std::is_void_v<T>) {
+        return;
+      } else if constexpr (std::is_copy_constructible_v<T>) {
+        return *state_->value;
+      } else {
+        if (!state_->value) {
+          throw std::logic_error("the move-only value of a Completer was taken by another waiter");
+        }
+        T value = std::move(*state_->value);
+        state_->value.reset();
+        return value;
+      }
+    }
+
+   private:
+    std::shared_ptr<State> state_;
+    std::shared_ptr<detail::ResumeSlot> slot_;
+  };
+
+ public:
+  explicit Completer(Scheduler& scheduler) : producer_(std::make_shared<Producer>(scheduler)) {}
+
+  bool isCompleted() const { return state()->completed; }
 
   bool complete() requires std::is_void_v<T> {
-    if (state_->completed) return false;
-    state_->value.emplace();
-    return settle();
+    if (state()->completed) return false;
+    state()->value.emplace();
+    return settle(*state());
   }
 
   template <typename U>
   requires(!std::is_void_v<T> && std::is_convertible_v<U&&, Stored>) bool complete(U&& value) {
-    if (state_->completed) return false;
-    state_->value.emplace(std::forward<U>(value));
-    return settle();
+    if (state()->completed) return false;
+    state()->value.emplace(std::forward<U>(value));
+    return settle(*state());
   }
 
   bool completeError(std::exception_ptr error) {
-    if (state_->completed) return false;
-    state_->error = std::move(error);
-    return settle();
+    if (state()->completed) return false;
+    state()->error = std::move(error);
+    return settle(*state());
   }
 
   template <typename E>
@@ -62,62 +125,46 @@ class Completer {
 
   // Runs `callback` (as a microtask) once the completer is completed; at once-queued if it is.
   void whenComplete(std::function<void()> callback) const {
-    if (state_->completed) {
-      state_->scheduler.queueMicrotask(std::move(callback));
+    if (state()->completed) {
+      state()->scheduler.queueMicrotask(std::move(callback));
     } else {
-      state_->callbacks.push_back(std::move(callback));
+      state()->callbacks.push_back(std::move(callback));
     }
   }
 
   // Awaitable: resumes with the value or rethrows the error. May be awaited by several waiters.
-  auto future() const {
-    struct Awaiter {
-      std::shared_ptr<State> state;
-      std::shared_ptr<detail::ResumeSlot> slot;
-      Awaiter(std::shared_ptr<State> s) : state(std::move(s)) {}
-      Awaiter(Awaiter&&) noexcept = default;
-      ~Awaiter() {
-        if (slot) slot->forget();
-      }
-      bool await_ready() const noexcept { return state->completed; }
-      void await_suspend(std::coroutine_handle<> awaiting) {
-        slot = detail::ResumeSlot::make(awaiting);
-        state->waiters.push_back(slot);
-      }
-      T await_resume() {
-        if (state->error) std::rethrow_exception(state->error);
-        if constexpr (!std::is_void_v<T>) return *state->value;
-      }
-    };
-    return Awaiter{state_};
-  }
+  Awaiter future() const { return Awaiter(state()); }
 
-  // A task that finishes like the completer; convenient where a Task is expected.
-  Task<T> wait() const { return waitOn(*this); }
+  // A task that finishes like the completer; convenient where a Task is expected. Like a waiter,
+  // it does not count as a copy that could still complete the completer.
+  Task<T> wait() const { return waitOn(state()); }
 
  private:
-  static Task<T> waitOn(Completer self) {
+  static Task<T> waitOn(std::shared_ptr<State> state) {
     if constexpr (std::is_void_v<T>) {
-      co_await self.future();
+      co_await Awaiter(std::move(state));
     } else {
-      co_return co_await self.future();
+      co_return co_await Awaiter(std::move(state));
     }
   }
 
-  bool settle() {
-    state_->completed = true;
-    for (auto& slot : state_->waiters) {
-      state_->scheduler.queueMicrotask([slot] { slot->resume(); });
+  static bool settle(State& state) {
+    state.completed = true;
+    for (auto& slot : state.waiters) {
+      // A waiter whose frame is gone has nothing to resume.
+      if (slot->pending()) state.scheduler.queueMicrotask([slot] { slot->resume(); });
     }
-    state_->waiters.clear();
-    for (auto& callback : state_->callbacks) {
-      state_->scheduler.queueMicrotask(std::move(callback));
+    state.waiters.clear();
+    for (auto& callback : state.callbacks) {
+      state.scheduler.queueMicrotask(std::move(callback));
     }
-    state_->callbacks.clear();
+    state.callbacks.clear();
     return true;
   }
 
-  std::shared_ptr<State> state_;
+  const std::shared_ptr<State>& state() const { return producer_->state; }
+
+  std::shared_ptr<Producer> producer_;
 };
 
 }  // namespace vantrel

@@ -71,10 +71,11 @@ Task<T> withTimeout(Scheduler& scheduler, Task<T> task, Duration limit,
 }
 
 // Waits until the first of two completers is completed and returns its index (0 or 1). It never
-// fails: the caller awaits the winner (or the other one) to get its value or error.
+// fails: the caller awaits the winner (or the other one) to get its value or error. The
+// completers are taken by value (copies share their state): the task may run after the
+// arguments it was made with are gone.
 template <typename A, typename B>
-Task<std::size_t> firstOf(Scheduler& scheduler, const Completer<A>& first,
-                          const Completer<B>& second) {
+Task<std::size_t> firstOf(Scheduler& scheduler, Completer<A> first, Completer<B> second) {
   if (first.isCompleted()) co_return 0;
   if (second.isCompleted()) co_return 1;
   Completer<std::size_t> winner(scheduler);
