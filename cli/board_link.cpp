@@ -58,8 +58,7 @@ void BoardLink::ensureConnected() const {
   if (serial_->errorMessage()) {
     throw CliFailure(ExitCode::failed, *serial_->errorMessage(), serial_->errorUserMessage());
   }
-  throw CliFailure(ExitCode::failed, kSerialNotConnected,
-                   UserMessage("errors.serial.disconnected"));
+  throw CliFailure(ExitCode::failed, FailureMessage(kSerialNotConnected));
 }
 
 // The conditions are built before the co_await: g++ 12 mis-compiles temporaries inside one.
@@ -101,7 +100,8 @@ Task<DeviceInfo> BoardLink::identifyAfterRestart() {
 
 DeviceInfo BoardLink::requireIdentity(const std::optional<DeviceInfo>& info) const {
   if (!info) {
-    throw CliFailure(ExitCode::failed, session_->errorMessage().value_or(kDeviceResponseTimeout),
+    throw CliFailure(ExitCode::failed,
+                     session_->errorMessage().value_or(kDeviceResponseTimeout.fallback),
                      session_->errorUserMessage());
   }
   return *info;

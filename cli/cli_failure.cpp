@@ -11,7 +11,7 @@ CliFailure requestFailure(const std::exception_ptr& error) {
     return failure;
   } catch (...) {
   }
-  return CliFailure(ExitCode::failed, requestErrorMessage(error), requestUserMessage(error));
+  return CliFailure(ExitCode::failed, describeRequestFailure(error));
 }
 
 CliFailure usageFailure(std::string message, std::optional<UserMessage> userMessage) {

@@ -4,9 +4,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "cli_exit_code.h"
 #include "i18n/user_message.h"
+#include "shared/errors.h"
 
 namespace vantrel::cli {
 
@@ -21,6 +23,10 @@ class CliFailure : public std::runtime_error {
         message_(std::move(message)),
         userMessage_(std::move(userMessage)),
         hint_(std::move(hint)) {}
+
+  CliFailure(ExitCode code, FailureMessage failure, std::optional<UserMessage> hint = {})
+      : CliFailure(code, std::move(failure.text), std::move(failure.userMessage), std::move(hint)) {
+  }
 
   ExitCode code() const { return code_; }
   const std::string& message() const { return message_; }

@@ -34,8 +34,9 @@ Task<void> waitUntil(Scheduler& scheduler, std::vector<ChangeNotifier*> sources,
   std::vector<ListenerSubscription> subscriptions;
   for (ChangeNotifier* source : sources)
     subscriptions.push_back(source->subscribe(check));
-  TimerHandle timer = scheduler.startTimer(
-      limit, [settled]() mutable { settled.completeError(TimeoutError(kDeviceResponseTimeout)); });
+  TimerHandle timer = scheduler.startTimer(limit, [settled]() mutable {
+    settled.completeError(TimeoutError(kDeviceResponseTimeout.fallback));
+  });
   return waitOn(std::move(settled), std::move(subscriptions), std::move(timer));
 }
 

@@ -165,7 +165,7 @@ Task<void> runMonitorCommand(CliContext context) {
     if (interrupt.requested()) {
       finished.complete();
     } else if (scheduler.now() - lastSampleAt >= silenceLimit) {
-      fail(std::make_exception_ptr(TimeoutError(kDeviceResponseTimeout)));
+      fail(std::make_exception_ptr(TimeoutError(kDeviceResponseTimeout.fallback)));
     }
   });
   TimerHandle limit;
@@ -175,7 +175,8 @@ Task<void> runMonitorCommand(CliContext context) {
 
   session->startSensorPolling();
   if (!session->isPolling()) {
-    throw CliFailure(ExitCode::failed, session->errorMessage().value_or(kSerialNotConnected),
+    throw CliFailure(ExitCode::failed,
+                     session->errorMessage().value_or(kSerialNotConnected.fallback),
                      session->errorUserMessage());
   }
   std::exception_ptr failure;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "shared/error_report.h"
+
 namespace vantrel {
 namespace {
 
@@ -30,6 +32,18 @@ std::string SerialPortError::formatText(const std::string& message, std::int64_t
     text += ": errno = " + std::to_string(code);
   }
   return text;
+}
+
+FailureMessage describeFailure(const std::exception_ptr& error, const FailureText& timeout) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const TimeoutError&) {
+    return timeout;
+  } catch (const StateError& state) {
+    return FailureMessage(state.message(), state.userMessage());
+  } catch (...) {
+    return FailureMessage(describeError(error));
+  }
 }
 
 }  // namespace vantrel

@@ -1,18 +1,50 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "i18n/user_message.h"
 
 namespace vantrel {
 
 // Failures cross co_await as these types. what() is the error's text as the user may see it.
 
-// A failure with a fixed fallback text ("串口未连接", "无法打开串口 COM3").
+// A fixed failure text the user may see, and the key of its translation. Each one is defined
+// once, next to the code that fails with it.
+struct FailureText {
+  const char* fallback;
+  const char* key;
+};
+
+// What the user is shown for a failure: its fallback text and, where it has one, its
+// translatable form.
+struct FailureMessage {
+  FailureMessage(std::string fallback, std::optional<UserMessage> translated = std::nullopt)
+      : text(std::move(fallback)), userMessage(std::move(translated)) {}
+  // Implicit: a fixed failure is shown as it is.
+  FailureMessage(const FailureText& failure)
+      : text(failure.fallback), userMessage(UserMessage(failure.key)) {}
+
+  std::string text;
+  std::optional<UserMessage> userMessage;
+};
+
+// A failure with a fixed fallback text ("串口未连接", "无法打开串口 COM3"); made from a
+// FailureText it carries the text's translation along.
 class StateError : public std::runtime_error {
  public:
   explicit StateError(const std::string& message) : std::runtime_error(message) {}
+  explicit StateError(const FailureText& failure)
+      : std::runtime_error(failure.fallback), userMessage_(UserMessage(failure.key)) {}
   std::string message() const { return what(); }
+  const std::optional<UserMessage>& userMessage() const { return userMessage_; }
+
+ private:
+  std::optional<UserMessage> userMessage_;
 };
 
 // A limited wait that ran out ("设备无响应", "设备响应超时").
@@ -60,5 +92,9 @@ class SerialPortError : public std::runtime_error {
   std::string message_;
   std::int64_t code_;
 };
+
+// How a controller shows a failure: any time-out as `timeout` (whatever its own text), a state
+// error as its text with the translation it carries, anything else as its text alone.
+FailureMessage describeFailure(const std::exception_ptr& error, const FailureText& timeout);
 
 }  // namespace vantrel

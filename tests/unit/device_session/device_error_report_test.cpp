@@ -28,7 +28,8 @@ TEST(DeviceErrorReportTest, ExplainsWhyARequestWasRefused) {
     ASSERT_TRUE(report.has_value()) << testCase.payload;
     EXPECT_EQ(report->isOverexposure(), testCase.overexposure) << testCase.payload;
     EXPECT_EQ(report->text(), testCase.text);
-    EXPECT_EQ(report->failureMessage(), testCase.failure);
+    EXPECT_EQ(report->failure().message(), testCase.failure);
+    EXPECT_EQ(report->failure().userMessage().has_value(), testCase.overexposure);
   }
 }
 

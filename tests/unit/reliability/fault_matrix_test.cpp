@@ -142,7 +142,7 @@ std::string linkOf(const Rig& rig) {
 
 // A failure the operation raised, as the pages show it; empty when it ended well.
 std::string raised(const std::exception_ptr& failure) {
-  return failure ? requestErrorMessage(failure) : "";
+  return failure ? describeRequestFailure(failure).text : "";
 }
 
 struct Operation {
@@ -360,7 +360,7 @@ struct Cell {
   Outcome expected;
 };
 
-const std::string kTimeout = kDeviceResponseTimeout;
+const std::string kTimeout = kDeviceResponseTimeout.fallback;
 // A write to an adapter that has gone away.
 const std::string kPortGone = "OS Error: Input/output error, errno = 5";
 const std::string kConnected = "connected";

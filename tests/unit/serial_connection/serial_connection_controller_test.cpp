@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "features/serial_connection/port_access_hint.h"
+#include "features/serial_connection/serial_connection_errors.h"
 #include "shared/async/virtual_scheduler.h"
 #include "shared/errors.h"
 #include "support/error_capture.h"
@@ -310,7 +311,7 @@ TEST_F(SerialConnectionControllerTest, FailuresMapToFallbackTextAndUserMessage) 
   };
   const std::vector<Case> cases = {
       {std::make_exception_ptr(StateError("无法打开串口 COM3")), "无法打开串口 COM3", std::nullopt},
-      {std::make_exception_ptr(StateError("串口连接已关闭")), "串口连接已关闭",
+      {std::make_exception_ptr(StateError(kSerialConnectionClosed)), "串口连接已关闭",
        UserMessage("errors.serial.connectionClosed")},
       {std::make_exception_ptr(TimeoutError("anything")), "设备无响应",
        UserMessage("errors.serial.noResponse")},

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "shared/errors.h"
+
 namespace vantrel {
 
-// Failure texts of the board's answers. They are shown as they are (they also select the
-// translated messages of the calibration failures), so they never change.
-inline constexpr const char* kCalibrationOverexposed = "calibration-overexposed";
-inline constexpr const char* kCalibrationLocked = "calibration-locked";
+// Failure texts of the board's answers. They are shown as they are, so they never change.
+inline constexpr FailureText kCalibrationOverexposed{"calibration-overexposed",
+                                                     "errors.calibration.overexposed"};
+inline constexpr FailureText kCalibrationLocked{"calibration-locked", "errors.calibration.locked"};
 inline constexpr const char* kDeviceInfoBadLength = "cmd=132 code=bad-length";
 inline constexpr const char* kDeviceInfoBadMode = "cmd=132 code=bad-mode";
 inline constexpr const char* kDeviceInfoBadBoardType = "cmd=132 code=bad-board-type";

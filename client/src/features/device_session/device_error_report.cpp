@@ -19,8 +19,8 @@ std::string DeviceErrorReport::text() const {
   return "cmd=" + std::to_string(command_) + " code=" + std::to_string(code_);
 }
 
-std::string DeviceErrorReport::failureMessage() const {
-  return isOverexposure() ? kCalibrationOverexposed : text();
+StateError DeviceErrorReport::failure() const {
+  return isOverexposure() ? StateError(kCalibrationOverexposed) : StateError(text());
 }
 
 std::optional<DeviceErrorReport> decodeDeviceErrorReport(ByteView payload) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shared/bytes.h"
+#include "shared/errors.h"
 
 namespace vantrel {
 
@@ -19,8 +20,8 @@ class DeviceErrorReport {
   bool isOverexposure() const;
   // "cmd=<command> code=<code>", both in decimal.
   std::string text() const;
-  // The message the refused request fails with: "calibration-overexposed" or text().
-  std::string failureMessage() const;
+  // The error the refused request fails with: "calibration-overexposed" or text().
+  StateError failure() const;
 
   friend bool operator==(const DeviceErrorReport&, const DeviceErrorReport&) = default;
 

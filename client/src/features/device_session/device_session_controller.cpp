@@ -94,7 +94,7 @@ Task<ParsedSerialFrame> DeviceSessionController::runProtocolRequest(
     // Only this timer completes the answer with a time-out; every other failure (an error
     // report, the link going down, a cancellation) ends the request at once.
     TimerHandle timeout = scheduler_.startTimer(kResponseTimeout, [answer]() mutable {
-      answer.completeError(TimeoutError(kDeviceResponseTimeout));
+      answer.completeError(TimeoutError(kDeviceResponseTimeout.fallback));
     });
     try {
       ParsedSerialFrame frame = co_await answer.future();
@@ -108,18 +108,18 @@ Task<ParsedSerialFrame> DeviceSessionController::runProtocolRequest(
       throw;
     }
   }
-  throw TimeoutError(kDeviceResponseTimeout);
+  throw TimeoutError(kDeviceResponseTimeout.fallback);
 }
 
 void DeviceSessionController::clearPending(std::uint64_t sequence) {
   if (pending_ && pending_->sequence == sequence) releasePending();
 }
 
-void DeviceSessionController::failPending(const std::string& message) {
+void DeviceSessionController::failPending(const StateError& error) {
   if (!pending_) return;
   auto completer = pending_->completer;
   releasePending();
-  if (!completer.isCompleted()) completer.completeError(StateError(message));
+  if (!completer.isCompleted()) completer.completeError(error);
 }
 
 void DeviceSessionController::releasePending() {
@@ -221,7 +221,7 @@ void DeviceSessionController::handleErrorReport(const ParsedSerialFrame& frame) 
   // Overexposure is shown by the capture that failed, not as a session error.
   errorMessage_ = report.isOverexposure() ? std::nullopt : std::optional(report.text());
   errorUserMessage_.reset();
-  if (pending_ && pending_->command == report.command()) failPending(report.failureMessage());
+  if (pending_ && pending_->command == report.command()) failPending(report.failure());
   safeNotifyListeners();
 }
 
@@ -279,7 +279,7 @@ void DeviceSessionController::cancelAutoDeviceInfoQuery() {
 void DeviceSessionController::yieldAutoDeviceInfoQuery() {
   if (pending_ && pending_->command == device_command::kDeviceInfoQuery &&
       pending_->autoDeviceInfo) {
-    failPending(kDeviceInfoQueryCanceled);
+    failPending(StateError(kDeviceInfoQueryCanceled));
     isLoadingDeviceInfo_ = false;
   }
 }
@@ -335,7 +335,7 @@ void DeviceSessionController::resetDisconnected(DeviceNotice notice) {
   stopSensorPolling(false);
   pendingSensorWrite_.reset();
   decoder_.reset();
-  failPending(kSerialDisconnected);
+  failPending(StateError(kSerialDisconnected));
   deviceInfo_.reset();
   sensorSample_.reset();
   pendingSystemAction_.reset();
@@ -471,8 +471,9 @@ Task<void> DeviceSessionController::runSerialAssistantWrite(Self /*keepAlive*/, 
 // --- Notification and lifetime -----------------------------------------------------------------
 
 void DeviceSessionController::setRequestError(std::exception_ptr error) {
-  errorMessage_ = requestErrorMessage(error);
-  errorUserMessage_ = requestUserMessage(error);
+  FailureMessage failure = describeRequestFailure(error);
+  errorMessage_ = std::move(failure.text);
+  errorUserMessage_ = std::move(failure.userMessage);
 }
 
 void DeviceSessionController::safeNotifyListeners() {
@@ -492,7 +493,7 @@ void DeviceSessionController::dispose() {
   pollTimer_.cancel();
   sensorNotifyTimer_.cancel();
   pendingSensorWrite_.reset();
-  failPending(kSessionClosed);
+  failPending(StateError(kSessionClosed));
   detachFromSerial();
   sensorSampleListeners_.clear();
   disposeNotifier();

@@ -26,6 +26,7 @@
 #include "shared/async/task.h"
 #include "shared/bytes.h"
 #include "shared/change_notifier.h"
+#include "shared/errors.h"
 
 namespace vantrel {
 
@@ -184,7 +185,7 @@ class DeviceSessionController : public ChangeNotifier,
   // Clears the pending fields, but only while `sequence` is still the pending request.
   void clearPending(std::uint64_t sequence);
   // Takes the pending request and fails it with a state error `message`.
-  void failPending(const std::string& message);
+  void failPending(const StateError& error);
   // Clears the pending fields and wakes whoever waits for the engine to be free.
   void releasePending();
   // Wakes when the pending request releases the engine (it may take it again for a next attempt).

@@ -16,8 +16,9 @@ void DeviceSessionController::ensureCalibrationAvailable() const {
 }
 
 void DeviceSessionController::setCalibrationError(std::exception_ptr error) {
-  calibrationErrorMessage_ = requestErrorMessage(error);
-  calibrationErrorUserMessage_ = requestUserMessage(error);
+  FailureMessage failure = describeRequestFailure(error);
+  calibrationErrorMessage_ = std::move(failure.text);
+  calibrationErrorUserMessage_ = std::move(failure.userMessage);
 }
 
 Task<void> DeviceSessionController::queryCalibrationData() {

@@ -40,8 +40,8 @@ void DeviceSessionController::setSensorPollInterval(int intervalMs) {
 
 void DeviceSessionController::startSensorPolling() {
   if (!isConnected()) {
-    errorMessage_ = kSerialNotConnected;
-    errorUserMessage_ = UserMessage("errors.serial.disconnected");
+    errorMessage_ = kSerialNotConnected.fallback;
+    errorUserMessage_ = UserMessage(kSerialNotConnected.key);
     safeNotifyListeners();
     return;
   }

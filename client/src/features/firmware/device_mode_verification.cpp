@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "features/device_session/device_session_errors.h"
 #include "features/firmware/firmware_upgrade_verification_exception.h"
 #include "shared/async/timeouts.h"
 
@@ -24,7 +25,8 @@ Task<void> verifyDeviceMode(Scheduler& scheduler, DeviceModeProbe probe, DeviceR
     std::optional<DeviceInfo> info;
     try {
       Task<std::optional<DeviceInfo>> refresh = probe.refreshDeviceInfo();
-      info = co_await withTimeout(scheduler, std::move(refresh), timeLeft(), "设备响应超时");
+      info = co_await withTimeout(scheduler, std::move(refresh), timeLeft(),
+                                  kDeviceResponseTimeout.fallback);
     } catch (...) {
       // A query that failed or ran out of time is simply asked again.
       info.reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "features/device_session/device_session_errors.h"
 #include "features/firmware/device_mode_verification.h"
 #include "features/firmware/firmware_package_exception.h"
 #include "features/firmware/firmware_upgrade_errors.h"
@@ -14,9 +15,11 @@
 namespace vantrel {
 namespace {
 
-const char* const kNotConnected = "串口未连接";
-const char* const kNotConnectedKey = "errors.serial.disconnected";
-const char* const kResponseTimeout = "设备响应超时";
+constexpr FailureText kNormalModeRequired{"仅正常模式可进入升级模式",
+                                          "errors.firmware.normalModeRequired"};
+constexpr FailureText kEnterUpgradeModeFirst{"请先进入升级模式",
+                                             "errors.firmware.enterUpgradeModeFirst"};
+constexpr FailureText kSelectPackageFirst{"请先选择固件包", "errors.firmware.selectPackageFirst"};
 constexpr int kUnprogrammedHardware = 0xFF;
 constexpr int kEndPercent = 90;
 constexpr int kCompletePercent = 100;
@@ -106,16 +109,16 @@ Task<void> FirmwareUpgradeController::runModeSwitch(Self /*self*/, ModeSwitch wh
   const bool enter = which == ModeSwitch::enter;
   if (isBusy()) co_return;
   if (!access_.isConnected()) {
-    fail(kNotConnected, kNotConnectedKey);
+    fail(kSerialNotConnected);
     co_return;
   }
   const std::optional<DeviceRunMode> runMode = access_.readRunMode();
   if (enter && runMode != DeviceRunMode::normal) {
-    fail("仅正常模式可进入升级模式", "errors.firmware.normalModeRequired");
+    fail(kNormalModeRequired);
     co_return;
   }
   if (!enter && runMode != DeviceRunMode::bootloader) {
-    fail("请先进入升级模式", "errors.firmware.enterUpgradeModeFirst");
+    fail(kEnterUpgradeModeFirst);
     co_return;
   }
 
@@ -151,11 +154,13 @@ Task<void> FirmwareUpgradeController::runModeSwitch(Self /*self*/, ModeSwitch wh
 Task<void> FirmwareUpgradeController::switchMode(ModeSwitch which) {
   if (which == ModeSwitch::enter) {
     Task<void> request = access_.enterBootloader();
-    co_await withTimeout(scheduler_, std::move(request), kModeSwitchTimeout, kResponseTimeout);
+    co_await withTimeout(scheduler_, std::move(request), kModeSwitchTimeout,
+                         kDeviceResponseTimeout.fallback);
   } else {
     std::shared_ptr<FirmwareUpgradeServiceRunner> runner = access_.createUpgradeService();
     Task<void> request = runner->exitUpgradeMode();
-    co_await withTimeout(scheduler_, std::move(request), kModeSwitchTimeout, kResponseTimeout);
+    co_await withTimeout(scheduler_, std::move(request), kModeSwitchTimeout,
+                         kDeviceResponseTimeout.fallback);
   }
   if (disposed_) co_return;
   const DeviceRunMode expected =
@@ -172,15 +177,15 @@ Task<void> FirmwareUpgradeController::startUpgrade(bool force) {
 Task<void> FirmwareUpgradeController::runStartUpgrade(Self /*self*/, bool force) {
   if (isBusy()) co_return;
   if (!access_.isConnected()) {
-    fail(kNotConnected, kNotConnectedKey);
+    fail(kSerialNotConnected);
     co_return;
   }
   if (!parsedPackage_) {
-    fail("请先选择固件包", "errors.firmware.selectPackageFirst");
+    fail(kSelectPackageFirst);
     co_return;
   }
   if (access_.readRunMode() != DeviceRunMode::bootloader) {
-    fail("请先进入升级模式", "errors.firmware.enterUpgradeModeFirst");
+    fail(kEnterUpgradeModeFirst);
     co_return;
   }
   compatibilityBlock_.reset();
@@ -232,7 +237,7 @@ Task<bool> FirmwareUpgradeController::checkPackageCompatibility() {
 Task<bool> FirmwareUpgradeController::runCheckPackageCompatibility(Self /*self*/) {
   if (isBusy()) co_return false;
   if (!parsedPackage_) {
-    fail("请先选择固件包", "errors.firmware.selectPackageFirst");
+    fail(kSelectPackageFirst);
     co_return false;
   }
   compatibilityBlock_.reset();
@@ -315,17 +320,18 @@ void FirmwareUpgradeController::dispose() {
   disposeNotifier();
 }
 
-void FirmwareUpgradeController::fail(const std::string& text, const std::string& key) {
+void FirmwareUpgradeController::fail(const FailureText& failure) {
   status_ = FirmwareUpgradeStatus::failure;
-  errorMessage_ = text;
-  errorUserMessage_ = UserMessage(key);
+  errorMessage_ = failure.fallback;
+  errorUserMessage_ = UserMessage(failure.key);
   safeNotifyListeners();
 }
 
 void FirmwareUpgradeController::setErrorFrom(std::exception_ptr error) {
   status_ = FirmwareUpgradeStatus::failure;
-  errorMessage_ = mapFirmwareError(error);
-  errorUserMessage_ = mapFirmwareErrorUserMessage(error);
+  FailureMessage failure = describeFirmwareFailure(error);
+  errorMessage_ = std::move(failure.text);
+  errorUserMessage_ = std::move(failure.userMessage);
 }
 
 void FirmwareUpgradeController::setCompatibilityBlock(FirmwareCompatibilityBlock block) {

@@ -20,6 +20,7 @@
 #include "shared/async/scheduler.h"
 #include "shared/async/task.h"
 #include "shared/change_notifier.h"
+#include "shared/errors.h"
 
 namespace vantrel {
 
@@ -135,7 +136,7 @@ class FirmwareUpgradeController : public ChangeNotifier,
   void storeProgress(const IapUpgradeProgress& reported);
 
   // The guard texts of a refused request: sets `failure` and notifies.
-  void fail(const std::string& text, const std::string& key);
+  void fail(const FailureText& failure);
   // `failure` with the mapped texts of `error`; the caller notifies.
   void setErrorFrom(std::exception_ptr error);
   void setCompatibilityBlock(FirmwareCompatibilityBlock block);

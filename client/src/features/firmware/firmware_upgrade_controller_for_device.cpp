@@ -5,6 +5,7 @@
 #include "features/firmware/iap_firmware_upgrade_service.h"
 #include "features/firmware/serial_controller_iap_adapter.h"
 #include "features/serial_connection/serial_connection_controller.h"
+#include "features/serial_connection/serial_connection_errors.h"
 #include "shared/errors.h"
 
 namespace vantrel {
@@ -15,8 +16,6 @@ namespace {
 using WeakSerial = std::weak_ptr<SerialConnectionController>;
 using WeakSession = std::weak_ptr<DeviceSessionController>;
 
-const char* const kNotConnected = "串口未连接";
-
 std::optional<DeviceInfo> currentDeviceInfo(const WeakSession& weak) {
   const auto session = weak.lock();
   return session ? session->deviceInfo() : std::nullopt;
@@ -24,13 +23,13 @@ std::optional<DeviceInfo> currentDeviceInfo(const WeakSession& weak) {
 
 Task<void> enterBootloaderOn(WeakSession weak) {
   const auto session = weak.lock();
-  if (!session) throw StateError(kNotConnected);
+  if (!session) throw StateError(kSerialNotConnected);
   co_await session->enterBootloader();
 }
 
 Task<std::optional<DeviceInfo>> refreshDeviceInfoOn(WeakSession weak) {
   const auto session = weak.lock();
-  if (!session) throw StateError(kNotConnected);
+  if (!session) throw StateError(kSerialNotConnected);
   co_await session->queryDeviceInfoAfterRestart();
   co_return session->deviceInfo();
 }
@@ -77,7 +76,7 @@ std::shared_ptr<FirmwareUpgradeController> FirmwareUpgradeController::forDevice(
   access.refreshDeviceInfo = [session] { return refreshDeviceInfoOn(session); };
   access.createUpgradeService = [serial, onScheduler]() {
     const auto controller = serial.lock();
-    if (!controller) throw StateError(kNotConnected);
+    if (!controller) throw StateError(kSerialNotConnected);
     return std::shared_ptr<FirmwareUpgradeServiceRunner>(
         std::make_shared<IapFirmwareUpgradeService>(
             std::make_shared<SerialControllerIapAdapter>(controller), *onScheduler));

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "features/device_session/device_session_errors.h"
 #include "features/firmware/iap_firmware_exception.h"
 #include "shared/errors.h"
 
@@ -19,7 +20,7 @@ std::shared_ptr<IapAckWait> IapAckWait::start(Scheduler& scheduler,
   wait->listening_ = true;
   wait->timer_ = scheduler.startTimer(timeout, [weak] {
     if (auto self = weak.lock())
-      self->settle(std::make_exception_ptr(TimeoutError("设备响应超时")));
+      self->settle(std::make_exception_ptr(TimeoutError(kDeviceResponseTimeout.fallback)));
   });
   return wait;
 }

@@ -25,7 +25,7 @@ Task<void> QcInfoReader::refresh() {
 Task<void> QcInfoReader::runRefresh(std::shared_ptr<QcInfoReader> /*keepAlive*/) {
   if (loading_ || disposed_) co_return;
   if (!session_->isConnected()) {
-    errorMessage_ = kSerialNotConnected;
+    errorMessage_ = kSerialNotConnected.fallback;
     errorUserMessage_ = UserMessage("qcInfo.disconnected");
     safeNotifyListeners();
     co_return;
@@ -55,8 +55,9 @@ Task<void> QcInfoReader::runRefresh(std::shared_ptr<QcInfoReader> /*keepAlive*/)
   }
   if (disposed_) co_return;
   if (failure) {
-    errorMessage_ = requestErrorMessage(failure);
-    errorUserMessage_ = requestUserMessage(failure);
+    FailureMessage shown = describeRequestFailure(failure);
+    errorMessage_ = std::move(shown.text);
+    errorUserMessage_ = std::move(shown.userMessage);
   }
   loading_ = false;
   safeNotifyListeners();

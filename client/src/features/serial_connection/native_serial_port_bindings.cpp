@@ -7,6 +7,7 @@
 #include "features/serial_connection/libserialport_counts.h"
 #include "features/serial_connection/libserialport_error.h"
 #include "features/serial_connection/port_access_hint.h"
+#include "features/serial_connection/serial_connection_errors.h"
 #include "features/serial_connection/windows_port_description.h"
 #include "shared/errors.h"
 
@@ -76,7 +77,7 @@ NativeSerialPortHandle::~NativeSerialPortHandle() {
 }
 
 bool NativeSerialPortHandle::open(const WindowsSerialPortConfigSnapshot& config) {
-  if (!port_ || opened_) throw StateError("串口未连接");
+  if (!port_ || opened_) throw StateError(kSerialNotConnected);
   sp_port_config* created = nullptr;
   if (sp_new_config(&created) != SP_OK) throw lastLibserialportError();
   sp_set_config_baudrate(created, config.baudRate);
@@ -99,7 +100,7 @@ bool NativeSerialPortHandle::open(const WindowsSerialPortConfigSnapshot& config)
 }
 
 void NativeSerialPortHandle::listen(SerialPortStreamListener listener) {
-  if (!opened_) throw StateError("串口未连接");
+  if (!opened_) throw StateError(kSerialNotConnected);
   if (listened_) throw StateError("串口数据流已被监听");
   listened_ = true;
   reader_ = std::make_unique<SerialPortReader>(port_, scheduler_, std::move(listener));
@@ -112,7 +113,7 @@ Task<void> NativeSerialPortHandle::cancelListening() {
 }
 
 void NativeSerialPortHandle::write(ByteView bytes) {
-  if (!opened_) throw StateError("串口未连接");
+  if (!opened_) throw StateError(kSerialNotConnected);
   // Nothing to write: the library would refuse the empty (null) buffer as an argument error.
   if (bytes.empty()) return;
   const int written = vantrel_sp_nonblocking_write(port_, bytes.data(), bytes.size());

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "features/serial_connection/port_access_hint.h"
+#include "features/serial_connection/serial_connection_errors.h"
 #include "shared/async/timeouts.h"
 #include "shared/error_report.h"
 #include "shared/errors.h"
@@ -12,11 +13,9 @@ namespace vantrel {
 namespace {
 
 constexpr std::uint8_t kPingByte = 0xCC;
-const char* const kConnectionClosed = "串口连接已关闭";
-const char* const kNoResponse = "设备无响应";
 
 std::exception_ptr connectionClosedError() {
-  return std::make_exception_ptr(StateError(kConnectionClosed));
+  return std::make_exception_ptr(StateError(kSerialConnectionClosed));
 }
 
 // Detaches the controller from `transport` and closes it. A failing close is reported, not
@@ -29,33 +28,6 @@ Task<void> closeTransport(std::shared_ptr<SerialTransport> transport) {
     co_await transport->close();
   } catch (...) {
     reportError(std::current_exception(), "while closing the serial transport");
-  }
-}
-
-std::string mapError(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const TimeoutError&) {
-    return kNoResponse;
-  } catch (const StateError& stateError) {
-    return stateError.message();
-  } catch (...) {
-    return describeError(error);
-  }
-}
-
-std::optional<UserMessage> mapErrorUserMessage(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const TimeoutError&) {
-    return UserMessage("errors.serial.noResponse");
-  } catch (const StateError& stateError) {
-    if (stateError.message() == kConnectionClosed) {
-      return UserMessage("errors.serial.connectionClosed");
-    }
-    return std::nullopt;
-  } catch (...) {
-    return std::nullopt;
   }
 }
 
@@ -85,8 +57,7 @@ Task<void> SerialConnectionController::runConnect(Self /*keepAlive*/) {
   errorHint_.reset();
   if (!transportFactory_->hasPortPicker()) {
     state_ = SerialConnectionState::failed;
-    errorMessage_ = "当前平台不支持串口连接";
-    errorUserMessage_ = UserMessage("errors.serial.unsupported");
+    showError(kSerialUnsupported);
     notifyListeners();
     co_return;
   }
@@ -137,10 +108,14 @@ Task<void> SerialConnectionController::runConnect(Self /*keepAlive*/) {
 void SerialConnectionController::fail(std::exception_ptr error) {
   transport_.reset();
   state_ = SerialConnectionState::failed;
-  errorMessage_ = mapError(error);
-  errorUserMessage_ = mapErrorUserMessage(error);
+  showError(describeFailure(error, kSerialNoResponse));
   errorHint_ = portAccessHint(error);
   notifyListeners();
+}
+
+void SerialConnectionController::showError(FailureMessage failure) {
+  errorMessage_ = std::move(failure.text);
+  errorUserMessage_ = std::move(failure.userMessage);
 }
 
 void SerialConnectionController::attachCallbacks(
@@ -185,7 +160,7 @@ Task<void> SerialConnectionController::performPingHandshake(
       co_return;
     }
   }
-  throw TimeoutError(kNoResponse);
+  throw TimeoutError(kSerialNoResponse.fallback);
 }
 
 Task<void> SerialConnectionController::disconnect() {
@@ -210,7 +185,7 @@ Task<void> SerialConnectionController::writeBytes(Bytes bytes) {
 }
 
 Task<void> SerialConnectionController::runWriteBytes(Self /*keepAlive*/, Bytes bytes) {
-  if (!transport_) throw StateError("串口未连接");
+  if (!transport_) throw StateError(kSerialNotConnected);
   std::shared_ptr<SerialTransport> transport = transport_;
   co_await transport->write(bytes);
   addLog(SerialLogDirection::tx, bytes);
@@ -252,8 +227,7 @@ void SerialConnectionController::handleDisconnected(
   transport_.reset();
   completePingWithError(connectionClosedError());
   state_ = SerialConnectionState::disconnected;
-  errorMessage_ = kConnectionClosed;
-  errorUserMessage_ = UserMessage("errors.serial.connectionClosed");
+  showError(kSerialConnectionClosed);
   notifyListeners();
 }
 

@@ -19,6 +19,7 @@
 #include "shared/async/task.h"
 #include "shared/bytes.h"
 #include "shared/change_notifier.h"
+#include "shared/errors.h"
 
 namespace vantrel {
 
@@ -112,6 +113,7 @@ class SerialConnectionController : public ChangeNotifier,
   void completeOwnPingWithError(std::uint64_t attempt, std::exception_ptr error);
   void addLog(SerialLogDirection direction, ByteView bytes);
   void fail(std::exception_ptr error);
+  void showError(FailureMessage failure);
 
   std::shared_ptr<SerialTransportFactory> transportFactory_;
   Scheduler& scheduler_;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "features/serial_connection/serial_connection_errors.h"
 #include "features/serial_connection/windows_serial_port_config.h"
 #include "shared/errors.h"
 
@@ -43,7 +44,7 @@ Task<void> WindowsSerialTransport::connect() {
 }
 
 Task<void> WindowsSerialTransport::write(Bytes bytes) {
-  if (!handle_) throw StateError("串口未连接");
+  if (!handle_) throw StateError(kSerialNotConnected);
   handle_->write(bytes);
   co_return;
 }

@@ -6,7 +6,8 @@
 namespace vantrel::serial_console {
 
 QString failureText(std::string_view key, const std::exception_ptr& error) {
-  const QString text = uiMessage(requestUserMessage(error), requestErrorMessage(error));
+  const FailureMessage failure = describeRequestFailure(error);
+  const QString text = uiMessage(failure.userMessage, failure.text);
   return uiTr(key, {{"error", text.toStdString()}});
 }
 
