@@ -55,11 +55,12 @@ class SessionRig {
                                                           [] { return WallClockTime{}; });
     session = std::make_shared<DeviceSessionController>(
         serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
-    session->addSensorSampleListener([this](const DeviceSensorSample& sample, std::int64_t) {
-      ++samples;
-      benchmark::DoNotOptimize(sample.offset());
-    });
-    session->addListener([this] { ++notifications; });
+    sampleSubscription =
+        session->subscribeSensorSamples([this](const DeviceSensorSample& sample, std::int64_t) {
+          ++samples;
+          benchmark::DoNotOptimize(sample.offset());
+        });
+    changeSubscription = session->subscribe([this] { ++notifications; });
   }
   SessionRig(const SessionRig&) = delete;
   SessionRig& operator=(const SessionRig&) = delete;
@@ -90,6 +91,8 @@ class SessionRig {
   std::shared_ptr<DeviceSessionController> session;
   std::uint64_t samples = 0;
   std::uint64_t notifications = 0;
+  ListenerSubscription sampleSubscription;
+  ListenerSubscription changeSubscription;
 
  private:
   Task<void> connecting_;

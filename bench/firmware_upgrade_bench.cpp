@@ -66,7 +66,7 @@ struct Bench {
     platform.compatibilityDocumentUrl = "https://maker.example/firmware-compatibility.json";
     platform.wallClock = [] { return std::int64_t{0}; };
     controller = FirmwareUpgradeController::forDevice(serial, session, scheduler, platform);
-    serial->addBytesListener([this](ByteView chunk) { receivedBytes += chunk.size(); });
+    receiving = serial->subscribeBytes([this](ByteView chunk) { receivedBytes += chunk.size(); });
 
     Task<void> connect = serial->connect();
     runToEnd(scheduler, connect);
@@ -86,6 +86,7 @@ struct Bench {
   std::shared_ptr<DeviceSessionController> session;
   std::shared_ptr<FirmwareUpgradeController> controller;
   std::size_t receivedBytes = 0;
+  ListenerSubscription receiving;
 };
 
 double milliseconds(Duration d) {

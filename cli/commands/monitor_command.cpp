@@ -88,21 +88,6 @@ class SampleSink {
   std::ofstream csv_;
 };
 
-// Keeps the sample listener registered while the monitor runs.
-class SampleListening {
- public:
-  SampleListening(std::shared_ptr<DeviceSessionController> session,
-                  DeviceSessionController::SensorSampleListener listener)
-      : session_(std::move(session)), id_(session_->addSensorSampleListener(std::move(listener))) {}
-  ~SampleListening() { session_->removeSensorSampleListener(id_); }
-  SampleListening(const SampleListening&) = delete;
-  SampleListening& operator=(const SampleListening&) = delete;
-
- private:
-  std::shared_ptr<DeviceSessionController> session_;
-  DeviceSessionController::SensorSampleListenerId id_;
-};
-
 // The link-health figures after the samples, also when the monitor failed: they tell why.
 void printLinkHealth(CliOutput& output, const LinkHealth& health) {
   if (output.json()) {
@@ -138,12 +123,13 @@ Task<void> runMonitorCommand(CliContext context) {
   std::int64_t taken = 0;
   TimePoint lastSampleAt = scheduler.now();
   const std::int64_t startMs = BoardLink::wallClockMs();
-  SampleListening listening(session, [&](const DeviceSensorSample& sample, std::int64_t timeMs) {
-    if (finished.isCompleted()) return;
-    lastSampleAt = scheduler.now();
-    sink.take(sample, timeMs - startMs);
-    if (options.count && ++taken >= *options.count) finished.complete();
-  });
+  const ListenerSubscription listening =
+      session->subscribeSensorSamples([&](const DeviceSensorSample& sample, std::int64_t timeMs) {
+        if (finished.isCompleted()) return;
+        lastSampleAt = scheduler.now();
+        sink.take(sample, timeMs - startMs);
+        if (options.count && ++taken >= *options.count) finished.complete();
+      });
   const ListenerSubscription linkWatch = link.serial()->subscribe([&link, fail]() mutable {
     try {
       link.ensureConnected();

@@ -8,28 +8,6 @@
 #include "shared/async/timeouts.h"
 
 namespace vantrel::cli {
-namespace {
-
-// Collects every received chunk while it lives.
-class ReceivedBytes {
- public:
-  explicit ReceivedBytes(std::shared_ptr<SerialConnectionController> serial)
-      : serial_(std::move(serial)), id_(serial_->addBytesListener([this](ByteView chunk) {
-          bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
-        })) {}
-  ~ReceivedBytes() { serial_->removeBytesListener(id_); }
-  ReceivedBytes(const ReceivedBytes&) = delete;
-  ReceivedBytes& operator=(const ReceivedBytes&) = delete;
-
-  const Bytes& bytes() const { return bytes_; }
-
- private:
-  std::shared_ptr<SerialConnectionController> serial_;
-  Bytes bytes_;
-  SerialConnectionController::BytesListenerId id_;
-};
-
-}  // namespace
 
 Task<void> runSendCommand(CliContext context) {
   const SendOptions& options = context.options->send;
@@ -43,7 +21,9 @@ Task<void> runSendCommand(CliContext context) {
   co_await link.connect();
   // The board's identity answer would otherwise mix with the answer to these bytes.
   co_await link.settleIdentity();
-  const ReceivedBytes received(link.serial());
+  Bytes received;
+  const ListenerSubscription receiving = link.serial()->subscribeBytes(
+      [&received](ByteView chunk) { received.insert(received.end(), chunk.begin(), chunk.end()); });
   try {
     co_await link.session()->sendSerialAssistantHexBytes(input.bytes());
   } catch (...) {
@@ -54,11 +34,11 @@ Task<void> runSendCommand(CliContext context) {
 
   CliOutput& output = *context.output;
   if (output.json()) {
-    output.document({{"sent", formatSerialHex(input.bytes())},
-                     {"received", formatSerialHex(received.bytes())}});
+    output.document(
+        {{"sent", formatSerialHex(input.bytes())}, {"received", formatSerialHex(received)}});
   } else {
     output.line("TX " + formatSerialHex(input.bytes()));
-    output.line("RX " + formatSerialHex(received.bytes()));
+    output.line("RX " + formatSerialHex(received));
   }
 }
 

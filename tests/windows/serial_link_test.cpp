@@ -66,7 +66,7 @@ class SerialLinkOnWindowsTest : public ::testing::Test {
                                                           [] { return WallClockTime{}; });
     session = std::make_shared<DeviceSessionController>(
         serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
-    session->addSensorSampleListener(
+    sampling = session->subscribeSensorSamples(
         [this](const DeviceSensorSample&, std::int64_t) { ++samples; });
   }
 
@@ -92,6 +92,7 @@ class SerialLinkOnWindowsTest : public ::testing::Test {
   std::shared_ptr<DeviceSessionController> session;
   std::shared_ptr<FirmwareUpgradeController> upgrade;
   int samples = 0;
+  ListenerSubscription sampling;
 };
 
 TEST_F(SerialLinkOnWindowsTest, TheComPortIsListedAndTheBoardIdentifiesItself) {
@@ -124,8 +125,7 @@ TEST_F(SerialLinkOnWindowsTest, CalibrationValuesAreRead) {
   EXPECT_FALSE(session->calibrationErrorMessage());
 }
 
-TEST_F(SerialLinkOnWindowsTest,
-       A4KibFirmwareUpgradeGoesThroughTheBootloaderAndRunsTheNewVersion) {
+TEST_F(SerialLinkOnWindowsTest, A4KibFirmwareUpgradeGoesThroughTheBootloaderAndRunsTheNewVersion) {
   const Bytes image = sim::randomBytes(4096, 17);
   FirmwareUpgradeController::Platform platform;
   platform.filePicker = std::make_shared<PackagePicker>(

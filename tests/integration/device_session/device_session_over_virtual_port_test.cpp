@@ -40,7 +40,7 @@ class DeviceSessionOverVirtualPortTest : public ::testing::Test {
                                                           [] { return WallClockTime{}; });
     session = std::make_shared<DeviceSessionController>(
         serial, scheduler, [this] { return kWallEpochMs + toMilliseconds(scheduler.now()); });
-    session->addSensorSampleListener(
+    sampling = session->subscribeSensorSamples(
         [this](const DeviceSensorSample&, std::int64_t) { ++samples; });
   }
 
@@ -112,6 +112,7 @@ class DeviceSessionOverVirtualPortTest : public ::testing::Test {
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<DeviceSessionController> session;
   int samples = 0;
+  ListenerSubscription sampling;
 };
 
 TEST_F(DeviceSessionOverVirtualPortTest, ConnectingIdentifiesTheBoardByItself) {

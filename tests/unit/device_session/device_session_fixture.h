@@ -57,7 +57,7 @@ class DeviceSessionFixture : public ::testing::Test {
                                                           [] { return WallClockTime{}; });
     session = std::make_shared<DeviceSessionController>(serial, scheduler,
                                                         [this] { return wallClockMs(); });
-    session->addListener([this] { notificationTimes.push_back(scheduler.now()); });
+    watching = session->subscribe([this] { notificationTimes.push_back(scheduler.now()); });
     transport->setResponder([this](const Bytes& written) { return respond(written); });
   }
 
@@ -139,6 +139,7 @@ class DeviceSessionFixture : public ::testing::Test {
   TimePoint backAt{};
   TimerHandle acknowledgement;
   std::vector<TimePoint> notificationTimes;
+  ListenerSubscription watching;
 
  private:
   std::vector<Bytes> respond(const Bytes& written) {

@@ -226,7 +226,7 @@ TEST_F(DeviceSessionRequestTest, WriteFailureEndsTheRequestAtOnce) {
 
 TEST_F(DeviceSessionRequestTest, RestartCancelsTheAutomaticQueryWithoutAnErrorAndAsksAgain) {
   std::vector<std::string> errorsShown;
-  session->addListener([&] {
+  const ListenerSubscription watching = session->subscribe([&] {
     if (session->errorMessage()) errorsShown.push_back(*session->errorMessage());
   });
   board[16] = [](const ParsedSerialFrame&) { return std::vector<Bytes>{}; };  // not yet
@@ -270,7 +270,7 @@ TEST_P(RestartedBoardTest, IsIdentifiedOnceBackFromItsBootSilenceWithoutAnErrorB
   connectIdentified();
   restartWithBootSilence(c.bootSilence);
   std::vector<std::string> errorsShown;
-  session->addListener([&] {
+  const ListenerSubscription watching = session->subscribe([&] {
     if (session->errorMessage()) errorsShown.push_back(*session->errorMessage());
   });
 

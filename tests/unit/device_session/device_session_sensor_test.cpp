@@ -259,11 +259,11 @@ TEST_F(DeviceSessionSensorTest, ClockSetBackDelaysTheDeferredNotificationAtMostO
 TEST_F(DeviceSessionSensorTest, SampleListenersHearEverySampleUnthrottled) {
   connectIdentified();
   std::vector<std::pair<int, std::int64_t>> heard;
-  const auto id =
-      session->addSensorSampleListener([&](const DeviceSensorSample& sample, std::int64_t timeMs) {
+  ListenerSubscription hearing =
+      session->subscribeSensorSamples([&](const DeviceSensorSample& sample, std::int64_t timeMs) {
         heard.emplace_back(sample.offset(), timeMs - kWallEpochMs);
       });
-  session->addSensorSampleListener(
+  const ListenerSubscription failing = session->subscribeSensorSamples(
       [](const DeviceSensorSample&, std::int64_t) { throw StateError("recorder full"); });
 
   for (int offset = 1; offset <= 3; ++offset) {
@@ -275,7 +275,7 @@ TEST_F(DeviceSessionSensorTest, SampleListenersHearEverySampleUnthrottled) {
   EXPECT_EQ(errorReports.reports().size(), 3u);
   EXPECT_EQ(errorReports.reports().front(), "recorder full | while dispatching sensor samples");
 
-  session->removeSensorSampleListener(id);
+  hearing.cancel();
   receive(frameOf(129, sensorRecord()));
   EXPECT_EQ(heard.size(), 3u);
 }

@@ -139,7 +139,7 @@ class FirmwareUpgradeControllerFixture : public ::testing::Test {
     };
     access.filePicker = picker;
     controller = std::make_shared<FirmwareUpgradeController>(scheduler, std::move(access));
-    controller->addListener([this] {
+    watching = controller->subscribe([this] {
       notifications.push_back({scheduler.now(), controller->status(), controller->progress()});
     });
   }
@@ -231,6 +231,7 @@ class FirmwareUpgradeControllerFixture : public ::testing::Test {
 
   std::shared_ptr<FirmwareUpgradeController> controller;
   std::vector<Notification> notifications;
+  ListenerSubscription watching;
 };
 
 }  // namespace vantrel::testing

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,17 +56,11 @@ class ScriptedIapAdapter final : public IapSerialAdapter {
       co_await done.future();
     }
   }
-  ListenerId addBytesListener(BytesListener listener) override {
-    listeners_.emplace(nextId_, std::move(listener));
-    return nextId_++;
+  ListenerSubscription subscribeBytes(BytesListener listener) override {
+    return listeners_.add(std::move(listener));
   }
-  void removeBytesListener(ListenerId id) override { listeners_.erase(id); }
 
-  void receive(Bytes chunk) {
-    const auto listeners = listeners_;
-    for (const auto& [id, listener] : listeners)
-      listener(chunk);
-  }
+  void receive(Bytes chunk) { listeners_.notify("while the board answers", chunk); }
   void releaseWrites() {
     for (auto& held : std::exchange(heldWrites_, {}))
       held.complete();
@@ -77,8 +70,7 @@ class ScriptedIapAdapter final : public IapSerialAdapter {
 
  private:
   VirtualScheduler& scheduler_;
-  std::map<ListenerId, BytesListener> listeners_;
-  ListenerId nextId_ = 1;
+  ListenerList<ByteView> listeners_;
   std::vector<Write> writes_;
   std::vector<TimerHandle> replies_;
   std::vector<Completer<void>> heldWrites_;
@@ -332,7 +324,7 @@ TEST(SerialControllerIapAdapterTest, RequestRunsOverTheSerialControllerNextToOth
   ASSERT_EQ(serial->state(), SerialConnectionState::connected);
 
   Bytes seenByOthers;
-  serial->addBytesListener(
+  const ListenerSubscription seeing = serial->subscribeBytes(
       [&](ByteView chunk) { seenByOthers.insert(seenByOthers.end(), chunk.begin(), chunk.end()); });
   transport->setResponder([](const Bytes&) { return std::vector<Bytes>{kAccept}; }, 2ms);
   auto service = std::make_shared<IapFirmwareUpgradeService>(

@@ -34,7 +34,7 @@ class QcInfoReaderTest : public DeviceSessionFixture {
       if (it == record.end()) return std::vector<Bytes>{};
       return std::vector<Bytes>{frameOf(218, it->second)};
     };
-    reader->addListener([this] { ++notifications; });
+    watching = reader->subscribe([this] { ++notifications; });
   }
 
   void TearDown() override {
@@ -79,6 +79,7 @@ class QcInfoReaderTest : public DeviceSessionFixture {
   std::shared_ptr<QcInfoReader> reader = std::make_shared<QcInfoReader>(
       session, [](std::string_view key) { return "<" + std::string(key) + ">"; });
   int notifications = 0;
+  ListenerSubscription watching;
 };
 
 TEST_F(QcInfoReaderTest, ReadsTheSevenEntriesOneAfterAnother) {

@@ -182,13 +182,13 @@ Outcome firmwareOutcome(Rig& rig, const std::exception_ptr&) {
 }
 
 Task<void> pollFor(Rig& rig, Duration duration) {
-  const auto listener = rig.session->addSensorSampleListener(
+  ListenerSubscription listener = rig.session->subscribeSensorSamples(
       [&rig](const DeviceSensorSample&, std::int64_t) { ++rig.samples; });
   rig.session->setSensorPollInterval(10);
   rig.session->startSensorPolling();
   co_await delay(rig.scheduler, duration);
   rig.session->stopSensorPolling();
-  rig.session->removeSensorSampleListener(listener);
+  listener.cancel();
 }
 
 const auto kStraight = [](BoardSettings&) {};

@@ -457,13 +457,13 @@ TEST_F(SerialConnectionControllerTest, LogKeepsNewest200AndClearNotifies) {
 TEST_F(SerialConnectionControllerTest, FailingByteListenerIsReportedAndOthersStillRun) {
   auto transport = connectAnswering();
   std::vector<std::string> calls;
-  controller->addBytesListener(
+  const auto a = controller->subscribeBytes(
       [&](ByteView chunk) { calls.push_back("a" + formatSerialHex(chunk)); });
-  controller->addBytesListener([&](ByteView) {
+  const auto b = controller->subscribeBytes([&](ByteView) {
     calls.push_back("b");
     throw FormatError("bad frame");
   });
-  controller->addBytesListener(
+  const auto c = controller->subscribeBytes(
       [&](ByteView chunk) { calls.push_back("c" + formatSerialHex(chunk)); });
   ErrorCapture errors;
   transport->receive({0x10, 0x20});
@@ -476,15 +476,18 @@ TEST_F(SerialConnectionControllerTest, ListenerRegistrationRules) {
   auto transport = connectAnswering();
   std::vector<std::string> calls;
   auto twice = [&](ByteView) { calls.push_back("twice"); };
-  const auto first = controller->addBytesListener(twice);
-  controller->addBytesListener(twice);
-  SerialConnectionController::BytesListenerId late = 0;
-  const auto remover = controller->addBytesListener([&](ByteView) {
+  ListenerSubscription first = controller->subscribeBytes(twice);
+  const ListenerSubscription second = controller->subscribeBytes(twice);
+  ListenerSubscription late;
+  bool addedLate = false;
+  ListenerSubscription remover = controller->subscribeBytes([&](ByteView) {
     calls.push_back("remover");
-    controller->removeBytesListener(first);
-    if (late == 0) late = controller->addBytesListener([&](ByteView) { calls.push_back("late"); });
+    first.cancel();
+    if (!std::exchange(addedLate, true)) {
+      late = controller->subscribeBytes([&](ByteView) { calls.push_back("late"); });
+    }
   });
-  controller->removeBytesListener(9999);  // never added: nothing happens
+  EXPECT_EQ(controller->bytesListenerCount(), 3u);
 
   transport->receive({0x01});
   EXPECT_THAT(calls, ElementsAre("twice", "twice", "remover"));
@@ -493,16 +496,17 @@ TEST_F(SerialConnectionControllerTest, ListenerRegistrationRules) {
   EXPECT_THAT(calls, ElementsAre("twice", "remover", "late"));
 
   calls.clear();
-  controller->removeBytesListener(remover);
-  controller->removeBytesListener(remover);
+  remover.cancel();
+  remover.cancel();
   transport->receive({0x03});
   EXPECT_THAT(calls, ElementsAre("twice", "late"));
+  EXPECT_EQ(controller->bytesListenerCount(), 2u);
 }
 
 TEST_F(SerialConnectionControllerTest, ListenerThatDisconnectsStopsTheLink) {
   auto transport = connectAnswering();
   int calls = 0;
-  controller->addBytesListener([&](ByteView) {
+  const auto disconnecting = controller->subscribeBytes([&](ByteView) {
     ++calls;
     scheduler.spawn(controller->disconnect(), "disconnect");
   });
@@ -516,7 +520,7 @@ TEST_F(SerialConnectionControllerTest, ListenerThatDisconnectsStopsTheLink) {
 TEST_F(SerialConnectionControllerTest, DisposeClosesTheLinkAndStopsNotifying) {
   auto transport = connectAnswering();
   int calls = 0;
-  controller->addBytesListener([&](ByteView) { ++calls; });
+  const auto counting = controller->subscribeBytes([&](ByteView) { ++calls; });
   const auto before = notifications.size();
   controller->dispose();
   scheduler.runUntilIdle();

@@ -20,9 +20,9 @@ class Counter : public ChangeNotifier {
 TEST(ChangeNotifierTest, NotifiesSynchronouslyInRegistrationOrder) {
   Counter notifier;
   std::vector<std::string> calls;
-  notifier.addListener([&] { calls.push_back("a"); });
-  notifier.addListener([&] { calls.push_back("b"); });
-  notifier.addListener([&] { calls.push_back("a again"); });
+  const auto a = notifier.subscribe([&] { calls.push_back("a"); });
+  const auto b = notifier.subscribe([&] { calls.push_back("b"); });
+  const auto again = notifier.subscribe([&] { calls.push_back("a again"); });
   notifier.change();
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a again"}));
 }
@@ -30,13 +30,14 @@ TEST(ChangeNotifierTest, NotifiesSynchronouslyInRegistrationOrder) {
 TEST(ChangeNotifierTest, ChangesDuringANotificationTakeEffectFromTheNextOne) {
   Counter notifier;
   std::vector<std::string> calls;
-  ChangeNotifier::ListenerId second = 0;
-  notifier.addListener([&] {
+  ListenerSubscription second;
+  ListenerSubscription added;
+  const auto first = notifier.subscribe([&] {
     calls.push_back("first");
-    notifier.removeListener(second);
-    notifier.addListener([&] { calls.push_back("added"); });
+    second.cancel();
+    added = notifier.subscribe([&] { calls.push_back("added"); });
   });
-  second = notifier.addListener([&] { calls.push_back("second"); });
+  second = notifier.subscribe([&] { calls.push_back("second"); });
 
   notifier.change();
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
@@ -56,19 +57,23 @@ TEST(ChangeNotifierTest, SubscriptionsRemoveOnDestructionAndMayOutliveTheNotifie
     }
     notifier.change();
     EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(notifier.hasListeners());
     outliving = notifier.subscribe([&] { ++calls; });
-    notifier.removeListener(12345);  // unknown ids are ignored
+    // Assigning over a subscription ends the one it held.
+    outliving = notifier.subscribe([&] { calls += 10; });
+    notifier.change();
+    EXPECT_EQ(calls, 11);
   }
   outliving.cancel();
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(calls, 11);
 }
 
 TEST(ChangeNotifierTest, AFailingListenerIsReportedAndTheOthersStillRun) {
   testing::ErrorCapture errors;
   Counter notifier;
   int after = 0;
-  notifier.addListener([] { throw std::runtime_error("listener broke"); });
-  notifier.addListener([&] { ++after; });
+  const auto failing = notifier.subscribe([] { throw std::runtime_error("listener broke"); });
+  const auto counting = notifier.subscribe([&] { ++after; });
   notifier.change();
   EXPECT_EQ(after, 1);
   EXPECT_EQ(errors.reports(),
@@ -78,9 +83,9 @@ TEST(ChangeNotifierTest, AFailingListenerIsReportedAndTheOthersStillRun) {
 TEST(ChangeNotifierTest, DisposeStopsNotificationsAndRegistrations) {
   Counter notifier;
   int calls = 0;
-  notifier.addListener([&] { ++calls; });
+  const auto before = notifier.subscribe([&] { ++calls; });
   notifier.dispose();
-  notifier.addListener([&] { ++calls; });
+  const auto after = notifier.subscribe([&] { ++calls; });
   notifier.change();
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(notifier.isNotifierDisposed());

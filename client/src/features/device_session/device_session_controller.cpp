@@ -29,14 +29,12 @@ DeviceSessionController::DeviceSessionController(
     : serialController_(std::move(serialController)),
       scheduler_(scheduler),
       clock_(std::move(clock)) {
-  serialListenerId_ = serialController_->addListener([this] { handleSerialStateChanged(); });
-  bytesListenerId_ =
-      serialController_->addBytesListener([this](ByteView chunk) { consumeBytes(chunk); });
+  serialSubscription_ = serialController_->subscribe([this] { handleSerialStateChanged(); });
+  bytesSubscription_ =
+      serialController_->subscribeBytes([this](ByteView chunk) { consumeBytes(chunk); });
 }
 
-DeviceSessionController::~DeviceSessionController() {
-  if (!disposed_) detachFromSerial();
-}
+DeviceSessionController::~DeviceSessionController() = default;
 
 bool DeviceSessionController::isConnected() const {
   return serialController_->state() == SerialConnectionState::connected;
@@ -480,11 +478,6 @@ void DeviceSessionController::safeNotifyListeners() {
   if (!disposed_) notifyListeners();
 }
 
-void DeviceSessionController::detachFromSerial() {
-  serialController_->removeListener(serialListenerId_);
-  serialController_->removeBytesListener(bytesListenerId_);
-}
-
 void DeviceSessionController::dispose() {
   if (disposed_) return;
   disposed_ = true;
@@ -494,8 +487,9 @@ void DeviceSessionController::dispose() {
   sensorNotifyTimer_.cancel();
   pendingSensorWrite_.reset();
   failPending(StateError(kSessionClosed));
-  detachFromSerial();
-  sensorSampleListeners_.clear();
+  serialSubscription_.cancel();
+  bytesSubscription_.cancel();
+  sensorSampleListeners_.close();
   disposeNotifier();
 }
 

@@ -27,6 +27,7 @@
 #include "shared/bytes.h"
 #include "shared/change_notifier.h"
 #include "shared/errors.h"
+#include "shared/listener_list.h"
 
 namespace vantrel {
 
@@ -43,7 +44,6 @@ class DeviceSessionController : public ChangeNotifier,
   // Called for every decoded sensor sample, unthrottled, with its wall-clock arrival time.
   using SensorSampleListener =
       std::function<void(const DeviceSensorSample& sample, std::int64_t timeMs)>;
-  using SensorSampleListenerId = std::uint64_t;
 
   static constexpr Duration kResponseTimeout = std::chrono::milliseconds(800);
   static constexpr int kDefaultRetries = 2;
@@ -109,8 +109,10 @@ class DeviceSessionController : public ChangeNotifier,
   void stopSensorPolling();
   Task<ParsedSerialFrame> querySensorData();
 
-  SensorSampleListenerId addSensorSampleListener(SensorSampleListener listener);
-  void removeSensorSampleListener(SensorSampleListenerId id);
+  // The listener hears every sample while its subscription lives.
+  [[nodiscard]] ListenerSubscription subscribeSensorSamples(SensorSampleListener listener) {
+    return sensorSampleListeners_.add(std::move(listener));
+  }
   std::size_t sensorSampleListenerCount() const { return sensorSampleListeners_.size(); }
 
   // --- Calibration ---------------------------------------------------------------------------
@@ -167,11 +169,6 @@ class DeviceSessionController : public ChangeNotifier,
     std::function<void(DeviceSessionController&)> onSuccess;
   };
 
-  struct SensorSampleRegistration {
-    SensorSampleListenerId id;
-    std::shared_ptr<SensorSampleListener> listener;
-  };
-
   // Request engine and frames (device_session_controller.cpp).
   Task<ParsedSerialFrame> runProtocolRequest(Self keepAlive, std::uint8_t command,
                                              std::uint8_t expectedCommand, Bytes payload,
@@ -211,12 +208,10 @@ class DeviceSessionController : public ChangeNotifier,
   Task<void> runSerialAssistantWrite(Self keepAlive, Bytes bytes);
   void setRequestError(std::exception_ptr error);
   void safeNotifyListeners();
-  void detachFromSerial();
 
   // Sensor data (device_session_controller_sensor.cpp).
   bool handleSensorData(ByteView payload);
   void notifySensorDataChanged(std::int64_t now);
-  void dispatchSensorSample(const DeviceSensorSample& sample, std::int64_t timeMs);
   void writeSensorQueryOrStop();
   Task<void> runSensorQueryWrite(Self keepAlive, std::uint64_t write);
   void stopSensorPolling(bool notify);
@@ -236,8 +231,8 @@ class DeviceSessionController : public ChangeNotifier,
   WallClock clock_;
   SerialFrameDecoder decoder_;
   LinkHealthCounters linkCounters_;
-  ChangeNotifier::ListenerId serialListenerId_ = 0;
-  SerialConnectionController::BytesListenerId bytesListenerId_ = 0;
+  ListenerSubscription serialSubscription_;
+  ListenerSubscription bytesSubscription_;
 
   std::optional<PendingRequest> pending_;
   std::uint64_t requestSequence_ = 0;
@@ -270,8 +265,7 @@ class DeviceSessionController : public ChangeNotifier,
   std::optional<DeviceSensorSample> sensorSample_;
   std::vector<DeviceOffsetPoint> offsetHistory_;
   int sensorPollIntervalMs_ = kDefaultSensorPollIntervalMs;
-  std::vector<SensorSampleRegistration> sensorSampleListeners_;
-  SensorSampleListenerId nextSensorSampleListenerId_ = 1;
+  ListenerList<const DeviceSensorSample&, std::int64_t> sensorSampleListeners_;
 
   std::optional<CalibrationData> calibrationData_;
   bool isLoadingCalibration_ = false;

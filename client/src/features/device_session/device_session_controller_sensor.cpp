@@ -9,7 +9,6 @@
 #include "features/device_session/device_session_errors.h"
 #include "features/device_session/sensor_poll_intervals.h"
 #include "features/serial_protocol/standard_frame.h"
-#include "shared/error_report.h"
 #include "shared/errors.h"
 
 namespace vantrel {
@@ -125,7 +124,7 @@ bool DeviceSessionController::handleSensorData(ByteView payload) {
   errorMessage_.reset();
   errorUserMessage_.reset();
   linkCounters_.sampleTaken();
-  dispatchSensorSample(sample, now);
+  sensorSampleListeners_.notify("while dispatching sensor samples", sample, now);
   notifySensorDataChanged(now);
   return true;
 }
@@ -149,34 +148,6 @@ void DeviceSessionController::notifySensorDataChanged(std::int64_t now) {
   }
   lastSensorNotifyMs_ = now;
   safeNotifyListeners();
-}
-
-DeviceSessionController::SensorSampleListenerId DeviceSessionController::addSensorSampleListener(
-    SensorSampleListener listener) {
-  if (disposed_) return 0;
-  const SensorSampleListenerId id = nextSensorSampleListenerId_++;
-  sensorSampleListeners_.push_back(
-      {id, std::make_shared<SensorSampleListener>(std::move(listener))});
-  return id;
-}
-
-void DeviceSessionController::removeSensorSampleListener(SensorSampleListenerId id) {
-  std::erase_if(sensorSampleListeners_,
-                [id](const SensorSampleRegistration& entry) { return entry.id == id; });
-}
-
-void DeviceSessionController::dispatchSensorSample(const DeviceSensorSample& sample,
-                                                   std::int64_t timeMs) {
-  if (sensorSampleListeners_.empty()) return;
-  // A listener may add or remove listeners; that takes effect from the next sample.
-  const auto snapshot = sensorSampleListeners_;
-  for (const auto& entry : snapshot) {
-    try {
-      (*entry.listener)(sample, timeMs);
-    } catch (...) {
-      reportError(std::current_exception(), "while dispatching sensor samples");
-    }
-  }
 }
 
 }  // namespace vantrel

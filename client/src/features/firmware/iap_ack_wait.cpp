@@ -14,10 +14,9 @@ std::shared_ptr<IapAckWait> IapAckWait::start(Scheduler& scheduler,
   std::shared_ptr<IapAckWait> wait(new IapAckWait(scheduler, std::move(adapter)));
   // Weak: whoever awaits the reply owns the wait; a wait nobody holds any more just goes away.
   std::weak_ptr<IapAckWait> weak = wait;
-  wait->listenerId_ = wait->adapter_->addBytesListener([weak](ByteView chunk) {
+  wait->listening_ = wait->adapter_->subscribeBytes([weak](ByteView chunk) {
     if (auto self = weak.lock()) self->handleBytes(chunk);
   });
-  wait->listening_ = true;
   wait->timer_ = scheduler.startTimer(timeout, [weak] {
     if (auto self = weak.lock())
       self->settle(std::make_exception_ptr(TimeoutError(kDeviceResponseTimeout.fallback)));
@@ -27,10 +26,6 @@ std::shared_ptr<IapAckWait> IapAckWait::start(Scheduler& scheduler,
 
 IapAckWait::IapAckWait(Scheduler& scheduler, std::shared_ptr<IapSerialAdapter> adapter)
     : adapter_(std::move(adapter)), reply_(scheduler) {}
-
-IapAckWait::~IapAckWait() {
-  release();
-}
 
 void IapAckWait::handleBytes(ByteView chunk) {
   if (settled_) return;
@@ -59,7 +54,7 @@ void IapAckWait::settle(std::exception_ptr error) {
 
 void IapAckWait::release() {
   timer_.cancel();
-  if (std::exchange(listening_, false)) adapter_->removeBytesListener(listenerId_);
+  listening_.cancel();
 }
 
 }  // namespace vantrel

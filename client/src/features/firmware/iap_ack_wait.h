@@ -7,6 +7,7 @@
 #include "features/firmware/iap_serial_adapter.h"
 #include "shared/async/completer.h"
 #include "shared/async/scheduler.h"
+#include "shared/listener_list.h"
 
 namespace vantrel {
 
@@ -19,7 +20,6 @@ class IapAckWait : public std::enable_shared_from_this<IapAckWait> {
   static std::shared_ptr<IapAckWait> start(Scheduler& scheduler,
                                            std::shared_ptr<IapSerialAdapter> adapter,
                                            Duration timeout);
-  ~IapAckWait();
   IapAckWait(const IapAckWait&) = delete;
   IapAckWait& operator=(const IapAckWait&) = delete;
 
@@ -40,8 +40,7 @@ class IapAckWait : public std::enable_shared_from_this<IapAckWait> {
   std::shared_ptr<IapSerialAdapter> adapter_;
   Completer<void> reply_;
   IapReplyScanner scanner_;
-  IapSerialAdapter::ListenerId listenerId_ = 0;
-  bool listening_ = false;
+  ListenerSubscription listening_;
   TimerHandle timer_;
   bool settled_ = false;
 };

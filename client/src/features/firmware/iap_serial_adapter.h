@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
 #include "shared/async/task.h"
 #include "shared/bytes.h"
+#include "shared/listener_list.h"
 
 namespace vantrel {
 
@@ -12,15 +12,13 @@ namespace vantrel {
 class IapSerialAdapter {
  public:
   using BytesListener = std::function<void(ByteView chunk)>;
-  using ListenerId = std::uint64_t;
 
   virtual ~IapSerialAdapter() = default;
 
   // Completes when the bytes are written; fails with the link's error.
   virtual Task<void> writeBytes(Bytes bytes) = 0;
-  // The listener gets every received chunk, in arrival order, until it is removed.
-  virtual ListenerId addBytesListener(BytesListener listener) = 0;
-  virtual void removeBytesListener(ListenerId id) = 0;
+  // The listener gets every received chunk, in arrival order, while its subscription lives.
+  [[nodiscard]] virtual ListenerSubscription subscribeBytes(BytesListener listener) = 0;
 };
 
 }  // namespace vantrel

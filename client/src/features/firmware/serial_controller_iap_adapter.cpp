@@ -12,12 +12,8 @@ Task<void> SerialControllerIapAdapter::writeBytes(Bytes bytes) {
   return controller_->writeBytes(std::move(bytes));
 }
 
-IapSerialAdapter::ListenerId SerialControllerIapAdapter::addBytesListener(BytesListener listener) {
-  return controller_->addBytesListener(std::move(listener));
-}
-
-void SerialControllerIapAdapter::removeBytesListener(ListenerId id) {
-  controller_->removeBytesListener(id);
+ListenerSubscription SerialControllerIapAdapter::subscribeBytes(BytesListener listener) {
+  return controller_->subscribeBytes(std::move(listener));
 }
 
 }  // namespace vantrel

@@ -16,8 +16,7 @@ class SerialControllerIapAdapter final : public IapSerialAdapter {
 
   // Fails with "串口未连接" when no port is open.
   Task<void> writeBytes(Bytes bytes) override;
-  ListenerId addBytesListener(BytesListener listener) override;
-  void removeBytesListener(ListenerId id) override;
+  ListenerSubscription subscribeBytes(BytesListener listener) override;
 
  private:
   std::shared_ptr<SerialConnectionController> controller_;

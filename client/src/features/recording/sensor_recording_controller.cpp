@@ -60,7 +60,7 @@ void SensorRecordingController::start(const std::string& path) {
   file_ = file;
   wholeLength_ = sensorSampleCsvHeader().size() + 1;
   startedAt_ = scheduler_.now();
-  sampleListenerId_ = session_->addSensorSampleListener(
+  sampleSubscription_ = session_->subscribeSensorSamples(
       [this](const DeviceSensorSample& sample, std::int64_t /*timeMs*/) { write(sample); });
   if (!session_->isPolling()) session_->startSensorPolling();
   notifyListeners();
@@ -93,8 +93,7 @@ void SensorRecordingController::write(const DeviceSensorSample& sample) {
 void SensorRecordingController::finish(SensorRecordingEnd end,
                                        std::optional<std::string> errorMessage) {
   finalElapsed_ = scheduler_.now() - startedAt_;
-  if (sampleListenerId_) session_->removeSensorSampleListener(*sampleListenerId_);
-  sampleListenerId_.reset();
+  sampleSubscription_.cancel();
   errno = 0;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;

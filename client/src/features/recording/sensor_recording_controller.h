@@ -50,7 +50,7 @@ class SensorRecordingController : public ChangeNotifier {
   std::shared_ptr<DeviceSessionController> session_;
   Scheduler& scheduler_;
   ListenerSubscription sessionSubscription_;
-  std::optional<DeviceSessionController::SensorSampleListenerId> sampleListenerId_;
+  ListenerSubscription sampleSubscription_;
   std::FILE* file_ = nullptr;
   std::string filePath_;
   std::int64_t sampleCount_ = 0;

@@ -210,14 +210,7 @@ void SerialConnectionController::handleData(const std::shared_ptr<SerialTranspor
       std::find(chunk.begin(), chunk.end(), kPingByte) != chunk.end()) {
     pingCompleter_->completer.complete();
   }
-  const std::vector<BytesListenerEntry> listeners = bytesListeners_;
-  for (const BytesListenerEntry& entry : listeners) {
-    try {
-      entry.listener(chunk);
-    } catch (...) {
-      reportError(std::current_exception(), "while dispatching serial bytes");
-    }
-  }
+  bytesListeners_.notify("while dispatching serial bytes", chunk);
 }
 
 void SerialConnectionController::handleDisconnected(
@@ -248,19 +241,6 @@ void SerialConnectionController::completePingWithError(std::exception_ptr error)
   if (taken && !taken->completer.isCompleted()) taken->completer.completeError(std::move(error));
 }
 
-SerialConnectionController::BytesListenerId SerialConnectionController::addBytesListener(
-    BytesListener listener) {
-  const BytesListenerId id = nextListenerId_++;
-  bytesListeners_.push_back({id, std::move(listener)});
-  return id;
-}
-
-void SerialConnectionController::removeBytesListener(BytesListenerId id) {
-  auto found = std::find_if(bytesListeners_.begin(), bytesListeners_.end(),
-                            [id](const BytesListenerEntry& entry) { return entry.id == id; });
-  if (found != bytesListeners_.end()) bytesListeners_.erase(found);
-}
-
 void SerialConnectionController::addLog(SerialLogDirection direction, ByteView bytes) {
   logs_.push_back(SerialLogEntry{direction, formatSerialHex(bytes), wallClock_()});
   ++loggedEntryCount_;
@@ -280,7 +260,7 @@ void SerialConnectionController::dispose() {
   ++connectionAttempt_;
   std::shared_ptr<SerialTransport> taken = std::move(transport_);
   transport_.reset();
-  bytesListeners_.clear();
+  bytesListeners_.close();
   completePingWithError(connectionClosedError());
   scheduler_.spawn(closeTransport(std::move(taken)), "while closing the serial transport");
   disposeNotifier();

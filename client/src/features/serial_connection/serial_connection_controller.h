@@ -20,6 +20,7 @@
 #include "shared/bytes.h"
 #include "shared/change_notifier.h"
 #include "shared/errors.h"
+#include "shared/listener_list.h"
 
 namespace vantrel {
 
@@ -32,7 +33,6 @@ class SerialConnectionController : public ChangeNotifier,
  public:
   using WallClock = std::function<WallClockTime()>;
   using BytesListener = std::function<void(ByteView chunk)>;
-  using BytesListenerId = std::uint64_t;
 
   static constexpr std::size_t kMaxLogEntries = 200;
 
@@ -66,11 +66,12 @@ class SerialConnectionController : public ChangeNotifier,
   // Writes the single byte 0xCC when there is a transport; nothing otherwise.
   Task<void> sendPing();
 
-  // Listeners get every received chunk in registration order; the same function added twice is
-  // called twice. Changes during a dispatch take effect from the next chunk.
-  BytesListenerId addBytesListener(BytesListener listener);
-  // Nothing when the id is not registered.
-  void removeBytesListener(BytesListenerId id);
+  // Listeners get every received chunk in registration order while their subscription lives; the
+  // same function added twice is called twice. Changes during a dispatch take effect from the
+  // next chunk.
+  [[nodiscard]] ListenerSubscription subscribeBytes(BytesListener listener) {
+    return bytesListeners_.add(std::move(listener));
+  }
   // Registrations still in place: what a finished operation left behind shows here.
   std::size_t bytesListenerCount() const { return bytesListeners_.size(); }
 
@@ -79,10 +80,6 @@ class SerialConnectionController : public ChangeNotifier,
   void dispose();
 
  private:
-  struct BytesListenerEntry {
-    BytesListenerId id;
-    BytesListener listener;
-  };
   // The ping the handshake waits for; the id tells one ping from the next, and `attempt` names the
   // connection attempt whose handshake armed it.
   struct PendingPing {
@@ -123,8 +120,7 @@ class SerialConnectionController : public ChangeNotifier,
 
   std::deque<SerialLogEntry> logs_;
   std::uint64_t loggedEntryCount_ = 0;
-  std::vector<BytesListenerEntry> bytesListeners_;
-  BytesListenerId nextListenerId_ = 1;
+  ListenerList<ByteView> bytesListeners_;
   std::shared_ptr<SerialTransport> transport_;
   SerialConnectionState state_ = SerialConnectionState::disconnected;
   std::optional<std::string> errorMessage_;

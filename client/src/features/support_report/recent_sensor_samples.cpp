@@ -3,14 +3,9 @@
 namespace vantrel {
 
 RecentSensorSamples::RecentSensorSamples(std::shared_ptr<DeviceSessionController> session)
-    : session_(std::move(session)) {
-  listenerId_ = session_->addSensorSampleListener(
-      [this](const DeviceSensorSample& sample, std::int64_t timeMs) { take(sample, timeMs); });
-}
-
-RecentSensorSamples::~RecentSensorSamples() {
-  session_->removeSensorSampleListener(listenerId_);
-}
+    : listening_(
+          session->subscribeSensorSamples([this](const DeviceSensorSample& sample,
+                                                 std::int64_t timeMs) { take(sample, timeMs); })) {}
 
 void RecentSensorSamples::take(const DeviceSensorSample& sample, std::int64_t timeMs) {
   entries_.push_back({timeMs, sample});

@@ -20,7 +20,6 @@ class RecentSensorSamples {
   };
 
   explicit RecentSensorSamples(std::shared_ptr<DeviceSessionController> session);
-  ~RecentSensorSamples();
   RecentSensorSamples(const RecentSensorSamples&) = delete;
   RecentSensorSamples& operator=(const RecentSensorSamples&) = delete;
 
@@ -30,9 +29,8 @@ class RecentSensorSamples {
  private:
   void take(const DeviceSensorSample& sample, std::int64_t timeMs);
 
-  std::shared_ptr<DeviceSessionController> session_;
-  DeviceSessionController::SensorSampleListenerId listenerId_ = 0;
   std::deque<Entry> entries_;
+  ListenerSubscription listening_;
 };
 
 }  // namespace vantrel
