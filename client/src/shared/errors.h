@@ -33,7 +33,7 @@ struct FailureMessage {
   std::optional<UserMessage> userMessage;
 };
 
-// A failure with a fixed fallback text ("串口未连接", "无法打开串口 COM3"); made from a
+// A failure with a fixed fallback text ("无法打开串口 COM3"); made from a
 // FailureText it carries the text's translation along.
 class StateError : public std::runtime_error {
  public:

@@ -351,9 +351,8 @@ Task<void> DeviceSessionController::queryDeviceInfo() {
 }
 
 Task<void> DeviceSessionController::queryDeviceInfoAfterRestart() {
-  auto self = shared_from_this();
   decoder_.reset();
-  return runDeviceInfoQuery(std::move(self), kRestartIdentityAttempts);
+  return runDeviceInfoQuery(shared_from_this(), kRestartIdentityAttempts);
 }
 
 Task<void> DeviceSessionController::runDeviceInfoQuery(Self /*keepAlive*/, int attempts) {

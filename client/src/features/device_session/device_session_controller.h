@@ -75,9 +75,9 @@ class DeviceSessionController : public ChangeNotifier,
 
   // --- Requests, identity, system actions ---------------------------------------------------
   // Sends `command` and waits for the frame `expectedCommand`: 800 ms per attempt, `retries`
-  // further attempts after a silent one (2 when none). Fails at once with "串口未连接" without
-  // a link and "已有待处理请求" while another user's request waits. A request the session makes
-  // on its own never refuses a user's: the automatic identity query steps aside (and goes on
+  // further attempts after a silent one (2 when none). Fails at once with kSerialNotConnected
+  // without a link and "已有待处理请求" while another user's request waits. A request the session
+  // makes on its own never refuses a user's: the automatic identity query steps aside (and goes on
   // afterwards), a background read is waited for.
   Task<ParsedSerialFrame> sendProtocolRequest(std::uint8_t command, std::uint8_t expectedCommand,
                                               Bytes payload = {}, bool autoDeviceInfo = false,

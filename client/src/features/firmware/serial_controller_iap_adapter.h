@@ -14,7 +14,7 @@ class SerialControllerIapAdapter final : public IapSerialAdapter {
  public:
   explicit SerialControllerIapAdapter(std::shared_ptr<SerialConnectionController> controller);
 
-  // Fails with "串口未连接" when no port is open.
+  // Fails with kSerialNotConnected when no port is open.
   Task<void> writeBytes(Bytes bytes) override;
   ListenerSubscription subscribeBytes(BytesListener listener) override;
 

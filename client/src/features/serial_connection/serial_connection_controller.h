@@ -61,7 +61,7 @@ class SerialConnectionController : public ChangeNotifier,
   Task<void> connect();
   // Closes the link and clears the error. Allowed in every state; makes a running connect stale.
   Task<void> disconnect();
-  // Fails with "串口未连接" without a link; a failed write is not logged.
+  // Fails with kSerialNotConnected without a link; a failed write is not logged.
   Task<void> writeBytes(Bytes bytes);
   // Writes the single byte 0xCC when there is a transport; nothing otherwise.
   Task<void> sendPing();

@@ -20,7 +20,7 @@ class WindowsSerialTransport : public SerialTransport {
 
   // Fails with "无法打开串口 <name>" when the port cannot be opened, or with the library's error.
   Task<void> connect() override;
-  // Fails with "串口未连接" before connect() or after the end.
+  // Fails with kSerialNotConnected before connect() or after the end.
   Task<void> write(Bytes bytes) override;
   Task<void> close() override;
 
