@@ -16,6 +16,7 @@
 #include "app/vantrel_app.h"
 #include "app/vantrel_app_root.h"
 #include "platform/qt_scheduler.h"
+#include "platform/settings_kept_calibration_store.h"
 #include "shared/ui/theme.h"
 #include "simulator/option_values.h"
 #include "simulator/simulated_board.h"
@@ -26,9 +27,11 @@ namespace {
 
 // The demo board as the simulator makes it, with the boot silence after a restart taken from
 // VANTREL_DEMO_BOOT_TIME ("400ms", "3s") when that names a duration, to try the program against
-// a slow board.
+// a slow board; with VANTREL_DEMO_UPGRADE_CLEARS_CALIBRATION=1 an upgrade leaves it uncalibrated.
 sim::BoardSettings demoBoardSettings() {
   sim::BoardSettings settings;
+  settings.faults.upgradeClearsCalibration =
+      qEnvironmentVariable("VANTREL_DEMO_UPGRADE_CLEARS_CALIBRATION") == QStringLiteral("1");
   const std::string bootTime = qEnvironmentVariable("VANTREL_DEMO_BOOT_TIME").toStdString();
   if (bootTime.empty()) return settings;
   try {
@@ -46,9 +49,7 @@ class Application final : public RunningApplication {
     options.createTransportFactory = [this](SerialPortPicker picker) {
       return makeTransportFactory(std::move(picker));
     };
-    options.preferences =
-        std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                    QStringLiteral("Vantrel"), QStringLiteral("Vantrel"));
+    options.preferences = userSettings();
     options.serialWallClock = [] { return std::chrono::system_clock::now(); };
     options.sessionWallClock = [] {
       return std::chrono::duration_cast<std::chrono::milliseconds>(

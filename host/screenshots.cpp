@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/start_up.h"
@@ -84,6 +85,8 @@ class ScreenshotTransportFactory final : public SerialTransportFactory {
     settings.qc.entries[4] = sim::QcEntryState::corrupt;
     settings.qc.entries[5] = sim::QcEntryState::unavailable;
     settings.qc.entries[6] = sim::QcEntryState::empty;
+    // The upgrade at the end shows the notice of a calibration it lost.
+    settings.faults.upgradeClearsCalibration = true;
     return settings;
   }
   std::shared_ptr<sim::SimulatedBoard> silentBoard_;
@@ -138,6 +141,10 @@ class Session {
     clickNamed("serial-hex-send-button");
     advance(std::chrono::milliseconds(200));
     shoot("3b-serial-console");
+    acceptNextSaveDialog(settingsDir_.filePath(QStringLiteral("serial-log.txt")));
+    clickNamed("serial-save-log-button");
+    settle();
+    shoot("3b1-serial-log-saved");
     shootCalibration();
     clickNamed("nav-overview");
     settle();
@@ -165,6 +172,13 @@ class Session {
     clickNamed("debug-dashboard-start-button");
     advance(std::chrono::seconds(6));
     shoot("7-realtime-polling");
+    acceptNextSaveDialog(settingsDir_.filePath(QStringLiteral("vantrel-recording.csv")));
+    clickNamed("debug-dashboard-record-button");
+    advance(std::chrono::milliseconds(3200));
+    scrollTo(window_.findChild<QWidget*>(QStringLiteral("debug-dashboard-recording-card")));
+    shoot("7b-recording");
+    clickNamed("debug-dashboard-record-button");  // stops
+    settle();
     emit window_.findChild<StatusPill*>(QStringLiteral("connection-status-pill"))->clicked();
     settle();
     shoot("7a-link-health");
@@ -177,6 +191,10 @@ class Session {
     clickNamed("nav-overview");
     settle();
 
+    // As the firmware page does on its way into upgrade mode.
+    scheduler_.spawn(root_->app()->shell()->calibrationGuard()->keepBeforeUpgrade(),
+                     "keeping the calibration");
+    advance(std::chrono::milliseconds(200));
     scheduler_.spawn(root_->sessionController()->enterBootloader(), "entering the bootloader");
     advance(std::chrono::seconds(2));
     scheduler_.spawn(root_->sessionController()->queryDeviceInfoAfterRestart(), "re-reading");
@@ -231,6 +249,8 @@ class Session {
     advance(std::chrono::seconds(4));
     shoot("4d-firmware-complete");
     answer("firmware-complete-dialog", "firmware.completeDialog.ok");
+    scrollTo(window_.findChild<QWidget*>(QStringLiteral("firmware-calibration-card")));
+    shoot("4e-firmware-calibration-cleared");
   }
 
   void answer(const char* dialogName, const char* captionKey) {
@@ -256,16 +276,33 @@ class Session {
     scheduler_.spawn(root_->app()->shell()->supportReportController()->save(path.toStdString()),
                      "writing the support report");
     advance(std::chrono::seconds(3));
-    auto* card = window_.findChild<QWidget*>(QStringLiteral("support-report-card"));
-    // The page's own scroll area, the nearest around the card.
-    for (QWidget* up = card; up; up = up->parentWidget()) {
+    scrollTo(window_.findChild<QWidget*>(QStringLiteral("support-report-card")));
+    shoot("3a-support-report");
+  }
+
+  // Brings `widget` into view in the page's own scroll area, the nearest around it.
+  void scrollTo(QWidget* widget) {
+    for (QWidget* up = widget; up; up = up->parentWidget()) {
       if (auto* area = qobject_cast<QScrollArea*>(up)) {
-        area->ensureWidgetVisible(card, 0, 24);
+        area->ensureWidgetVisible(widget, 0, 24);
         break;
       }
     }
     settle();
-    shoot("3a-support-report");
+  }
+
+  // The next save dialog to open (its own event loop) is answered with `path`.
+  void acceptNextSaveDialog(const QString& path) {
+    auto* timer = new QTimer(&window_);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->selectFile(path);
+      dialog->accept();
+      timer->deleteLater();
+    });
+    timer->start();
   }
 
   // The wizard half-way (background captured, line next) and finished.

@@ -5,6 +5,7 @@
 #include "features/record_json/record_json.h"
 #include "firmware_access.h"
 #include "shared/change_notifier.h"
+#include "upgrade_calibration_output.h"
 
 namespace vantrel::cli {
 namespace {
@@ -71,6 +72,10 @@ Task<void> runFlashCommand(CliContext context) {
     const bool compatible = co_await controller->checkPackageCompatibility();
     if (!compatible) throw controllerFailure(*controller, ExitCode::failed);
   }
+  // Read now or never: the bootloader cannot answer it. A failed read does not stop the upgrade.
+  const std::shared_ptr<UpgradeCalibrationGuard> calibration = createCalibrationGuard(link);
+  co_await calibration->keepBeforeUpgrade();
+  printCalibrationNotice(output, *calibration);
   if (info.runMode() == DeviceRunMode::normal) {
     output.note(output.tr("notice.bootloaderRequested"));
     co_await controller->enterBootloaderMode();
@@ -86,16 +91,20 @@ Task<void> runFlashCommand(CliContext context) {
   if (controller->status() != FirmwareUpgradeStatus::success) {
     throw controllerFailure(*controller, ExitCode::failed);
   }
+  co_await calibration->checkAfterUpgrade();
   // The controller has confirmed that the board runs the package's version.
   const std::optional<DeviceInfo>& upgraded = link.session()->deviceInfo();
   const std::string version = upgraded && upgraded->softwareVersion()
                                   ? *upgraded->softwareVersion()
                                   : formatDeviceVersion(static_cast<std::uint8_t>(packageVersion));
   if (output.json()) {
-    output.document({{"status", "success"}, {"softwareVersion", version}});
+    output.document({{"status", "success"},
+                     {"softwareVersion", version},
+                     {"calibration", calibrationCheckJson(*calibration)}});
   } else {
     output.line(output.tr("firmware.completeDialog.title"));
     output.line(output.tr("overview.softwareVersion.title") + ": " + version);
+    printCalibrationNotice(output, *calibration);
   }
 }
 

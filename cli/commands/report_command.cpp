@@ -7,6 +7,7 @@
 #include "features/support_report/support_report_controller.h"
 #include "platform/tool_environment.h"
 #include "shared/async/timeouts.h"
+#include "upgrade_calibration_output.h"
 
 namespace vantrel::cli {
 namespace {
@@ -39,7 +40,8 @@ Task<void> runReportCommand(CliContext context) {
   const auto port = describedPort(*context.access, context.options->port);
   auto report = std::make_shared<SupportReportController>(SupportReportController::Sources{
       link.serial(), link.session(), currentToolEnvironment(), [port] { return port; },
-      [&output](std::string_view key) { return output.tr(key); }, &BoardLink::wallClockMs});
+      [&output](std::string_view key) { return output.tr(key); }, &BoardLink::wallClockMs,
+      [guard = createCalibrationGuard(link)] { return guard->keptForCurrentBoard(); }});
 
   co_await link.connect();
   const std::optional<DeviceInfo> info = co_await link.settleIdentity();

@@ -31,6 +31,7 @@ VantrelApp::VantrelApp(VantrelAppConfig config, QWidget* parent)
       config_.currentLocale,     {AppLocale::values().begin(), AppLocale::values().end()},
       config_.onLocaleChanged};
   shellConfig.currentPort = config_.currentPort;
+  shellConfig.keptCalibration = config_.keptCalibration;
   shell_ = new AppShell(std::move(shellConfig));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,7 @@ namespace vantrel {
 class AppShell;
 class DeviceSessionController;
 class DeviceSessionView;
+class KeptCalibrationStore;
 class Scheduler;
 class SerialConnectionController;
 
@@ -33,6 +34,8 @@ struct VantrelAppConfig {
   std::function<void(const AppLocale&)> onLocaleChanged;
   // The port of the current or last connection, when known.
   std::function<std::optional<SerialPortDescriptor>()> currentPort;
+  // Where board calibrations are kept across upgrades; none keeps nothing between sessions.
+  std::shared_ptr<KeptCalibrationStore> keptCalibration = {};
 };
 
 // The application object: installs the translations and fonts of the current locale and the

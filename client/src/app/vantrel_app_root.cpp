@@ -3,6 +3,7 @@
 #include "app/vantrel_app.h"
 #include "features/shell/device_session_controller_view.h"
 #include "features/shell/serial_port_picker_dialog.h"
+#include "platform/settings_kept_calibration_store.h"
 #include "shared/ui/ui_text.h"
 
 namespace vantrel {
@@ -18,10 +19,17 @@ VantrelAppRoot::VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions optio
                                                                  options_.sessionWallClock);
   sessionView_ = std::make_shared<DeviceSessionControllerView>(sessionController_);
   loadSavedLocale();
-  app_ = new VantrelApp(VantrelAppConfig{serialController_, sessionView_, sessionController_,
-                                         &scheduler_, currentLocale_,
-                                         [this](const AppLocale& locale) { changeLocale(locale); },
-                                         [picked = pickedPort_] { return *picked; }});
+  VantrelAppConfig config{serialController_,
+                          sessionView_,
+                          sessionController_,
+                          &scheduler_,
+                          currentLocale_,
+                          [this](const AppLocale& locale) { changeLocale(locale); },
+                          [picked = pickedPort_] { return *picked; }};
+  if (options_.preferences) {
+    config.keptCalibration = std::make_shared<SettingsKeptCalibrationStore>(options_.preferences);
+  }
+  app_ = new VantrelApp(std::move(config));
 }
 
 VantrelAppRoot::~VantrelAppRoot() {

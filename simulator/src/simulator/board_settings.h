@@ -102,6 +102,9 @@ struct BoardFaults {
   bool noValidApplication = false;
   bool overexposed = false;
   bool calibrationLocked = false;
+  // The firmware erase of an upgrade takes the calibration page with it: the board comes back
+  // uncalibrated.
+  bool upgradeClearsCalibration = false;
 };
 
 struct BoardSettings {

@@ -192,6 +192,8 @@ const std::vector<OptionDefinition>& optionDefinitions() {
        SWITCH(o.settings.faults.overexposed = true)},
       {"--calibration-locked", "", "calibration is locked",
        SWITCH(o.settings.faults.calibrationLocked = true)},
+      {"--upgrade-clears-calibration", "", "an upgrade's erase clears the calibration",
+       SWITCH(o.settings.faults.upgradeClearsCalibration = true)},
       {"--help", "", "show this text", SWITCH(o.help = true)},
   };
   return definitions;

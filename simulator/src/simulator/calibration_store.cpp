@@ -40,4 +40,9 @@ void CalibrationStore::discardCaptures() {
   lineChannels_ = 0;
 }
 
+void CalibrationStore::erase() {
+  saved_ = CalibrationValues{};
+  discardCaptures();
+}
+
 }  // namespace vantrel::sim

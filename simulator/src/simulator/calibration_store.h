@@ -26,6 +26,8 @@ class CalibrationStore {
   bool save();
   // What survives a restart is the saved copy; captures not saved are lost.
   void discardCaptures();
+  // The saved copy is erased (all zeros) and captures are lost.
+  void erase();
 
   const CalibrationValues& saved() const { return saved_; }
   bool backgroundCaptured() const { return backgroundCaptured_; }

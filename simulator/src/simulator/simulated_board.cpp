@@ -189,7 +189,10 @@ void SimulatedBoard::handleIapFrame(ByteView bytes) {
   const BoardBootloader::Outcome outcome =
       rejectedByFault ? BoardBootloader::Outcome{} : bootloader_.handle(*frame);
   Duration work = Duration::zero();
-  if (outcome.work == BoardBootloader::Work::erase) work = settings_.timing.eraseTime;
+  if (outcome.work == BoardBootloader::Work::erase) {
+    work = settings_.timing.eraseTime;
+    if (settings_.faults.upgradeClearsCalibration) application_.calibration().erase();
+  }
   if (outcome.work == BoardBootloader::Work::program) work = settings_.timing.chunkWriteTime;
   std::function<void()> afterSent;
   if (outcome.startApplication) afterSent = [this] { restart(false); };

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,9 @@ TEST_F(CliFirmwareTest, ForcedFlashReportsEveryStepAndConfirmsTheNewVersion) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<json> lines = result.jsonLines();
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines.back(), json::parse(R"({"status": "success", "softwareVersion": "2.2"})"));
+  EXPECT_EQ(lines.back().at("status"), "success");
+  EXPECT_EQ(lines.back().at("softwareVersion"), "2.2");
+  EXPECT_EQ(lines.back().at("calibration").at("notice"), "none");
   std::vector<std::string> stages;
   int percent = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -121,6 +125,45 @@ TEST_F(CliFirmwareTest, AFlashTheCheckRefusesLeavesTheBoardInItsMode) {
     EXPECT_EQ(lines[0].at("messageKey"), "errors.firmware.compatibilityMismatch");
     EXPECT_EQ(lines[1].at("runMode"), c.runMode);
   }
+}
+
+// The calibration is kept in the settings before the write and compared after it: an upgrade
+// that clears it is told with the values before and after, and a later flash of a board found in
+// its bootloader compares with what the first one kept.
+TEST_F(CliFirmwareTest, FlashTellsOfACalibrationTheUpgradeCleared) {
+  const std::string settingsFolder =
+      ::testing::TempDir() + "vantrel_cli_settings_" + std::to_string(getpid());
+  const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", settingsFolder}};
+  const std::string nominalBackground = ": 208 194 202 190 212 198 186 204";
+  const std::string nominalLine = ": 29 27 28 27 30 28 26 29";
+
+  const ProcessResult first = runScriptOnBoard(
+      {"--upgrade-clears-calibration"},
+      std::string("'") + VANTREL_CLI + "' --port {port} flash '" + packagePath + "' --force",
+      environment);
+
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.out.find("The upgrade cleared the calibration\n"), std::string::npos)
+      << first.out;
+  for (const std::string& row :
+       {"Background, before" + nominalBackground, "Background, after: 0 0 0 0 0 0 0 0",
+        "Line, before" + nominalLine, "Line, after: 0 0 0 0 0 0 0 0",
+        std::string("Calibrate the board again with: vantrel-cli calibrate")}) {
+    EXPECT_NE(first.out.find(row + "\n"), std::string::npos) << row << "\n" << first.out;
+  }
+
+  const ProcessResult second = runOnBoard({"--start-in-bootloader", "--upgrade-clears-calibration"},
+                                          {"flash", packagePath, "--force"}, {}, environment);
+
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(second.err.find("Comparing with the calibration kept earlier."), std::string::npos)
+      << second.err;
+  const json calibration = second.jsonLines().back().at("calibration");
+  EXPECT_EQ(calibration.at("notice"), "cleared");
+  EXPECT_EQ(calibration.at("before").at("background"),
+            json::parse("[208, 194, 202, 190, 212, 198, 186, 204]"));
+  EXPECT_EQ(calibration.at("after").at("line"), json::parse("[0, 0, 0, 0, 0, 0, 0, 0]"));
+  std::filesystem::remove_all(settingsFolder);
 }
 
 TEST_F(CliFirmwareTest, AnUnplugDuringTheWriteFailsTheUpgrade) {

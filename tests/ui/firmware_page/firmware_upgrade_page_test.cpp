@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+#include "features/calibration_keeping/calibration_change_card.h"
+#include "features/calibration_keeping/upgrade_calibration_guard.h"
 #include "features/firmware/firmware_file_exception.h"
 #include "features/firmware_page/firmware_metadata_card.h"
 #include "features/firmware_page/firmware_progress_card.h"
@@ -16,8 +18,10 @@
 #include "shared/ui/section_card.h"
 #include "shared/ui/status_pill.h"
 #include "simulator/seeded_random.h"
+#include "support/memory_kept_calibration_store.h"
 #include "ui/firmware_page/scripted_firmware_platform.h"
 #include "ui/simulated_board_link.h"
+#include "ui/text_fit.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel {
@@ -41,7 +45,10 @@ class FirmwareUpgradePageTest : public ::testing::Test {
     link = std::make_unique<SimulatedBoardLink>(scheduler, std::move(settings));
     controller = FirmwareUpgradeController::forDevice(link->serial, link->session, scheduler,
                                                       testing::scriptedPlatform(picker, document));
-    page = std::make_unique<FirmwareUpgradePage>(controller, link->serial, link->view, scheduler);
+    calibrationGuard = std::make_shared<UpgradeCalibrationGuard>(link->session, keptCalibration);
+    page = std::make_unique<FirmwareUpgradePage>(
+        controller, link->serial, link->view, calibrationGuard, [this] { ++calibrationOpened; },
+        scheduler);
     page->resize(1000, 720);
     page->show();
     if (connect) link->connect();
@@ -51,6 +58,7 @@ class FirmwareUpgradePageTest : public ::testing::Test {
     page.reset();
     testing::flushDeletes();
     if (controller) controller->dispose();
+    if (calibrationGuard) calibrationGuard->dispose();
     controller.reset();
     link.reset();
   }
@@ -88,6 +96,10 @@ class FirmwareUpgradePageTest : public ::testing::Test {
   ScriptedDocument document;
   std::unique_ptr<SimulatedBoardLink> link;
   std::shared_ptr<FirmwareUpgradeController> controller;
+  std::shared_ptr<testing::MemoryKeptCalibrationStore> keptCalibration =
+      std::make_shared<testing::MemoryKeptCalibrationStore>();
+  std::shared_ptr<UpgradeCalibrationGuard> calibrationGuard;
+  int calibrationOpened = 0;
   std::unique_ptr<FirmwareUpgradePage> page;
 };
 
@@ -121,11 +133,18 @@ TEST_F(FirmwareUpgradePageTest, ButtonsFollowTheLinkAndTheRunMode) {
 TEST_F(FirmwareUpgradePageTest, EnteringUpgradeModeShowsTheStartupCaptionAndLocksTheButtons) {
   start(sim::BoardSettings{});
   page->enterButton()->click();
-  EXPECT_TRUE(controller->isEnteringBootloader());
-  EXPECT_EQ(page->enterButton()->caption()->label(),
-            testing::text("firmware.progress.stage.startup"));
-  EXPECT_TRUE(page->enterButton()->caption()->isBusy());
-  EXPECT_EQ(enabled(), (std::array{false, false, false, false}));
+  // The calibration is read first, then the board is switched.
+  for (const bool switching : {false, true}) {
+    if (switching) {
+      ASSERT_TRUE(
+          testing::advanceUntil(scheduler, [&] { return controller->isEnteringBootloader(); }));
+    }
+    EXPECT_EQ(calibrationGuard->isKeeping(), !switching);
+    EXPECT_EQ(page->enterButton()->caption()->label(),
+              testing::text("firmware.progress.stage.startup"));
+    EXPECT_TRUE(page->enterButton()->caption()->isBusy());
+    EXPECT_EQ(enabled(), (std::array{false, false, false, false}));
+  }
 
   ASSERT_TRUE(
       testing::advanceUntil(scheduler, [&] { return !controller->isEnteringBootloader(); }));
@@ -293,6 +312,67 @@ TEST_F(FirmwareUpgradePageTest, CompletionDialogClosedWithEscapeStillEndsTheSucc
   testing::flushDeletes();
   EXPECT_EQ(page->findChildren<AppDialog*>().size(), 0);
   EXPECT_EQ(controller->status(), FirmwareUpgradeStatus::ready);
+}
+
+// The calibration is read on the way into upgrade mode and again once the upgrade is confirmed;
+// a board that lost it shows both, and the way to the wizard.
+TEST_F(FirmwareUpgradePageTest, ACalibrationTheUpgradeClearedIsShownWithTheWayToTheWizard) {
+  sim::BoardSettings settings;
+  settings.faults.upgradeClearsCalibration = true;
+  start(settings);
+  document.body = ScriptedDocument::listing(0x22, {0x22});
+  auto* card = child<CalibrationChangeCard>("firmware-calibration-card");
+  page->enterButton()->click();
+  ASSERT_TRUE(testing::advanceUntil(scheduler, [&] { return page->selectButton()->isEnabled(); }));
+  EXPECT_FALSE(card->isVisible());  // read and kept: nothing to tell yet
+  pick(0x22);
+  page->startButton()->click();
+  answer("firmware-start-dialog", "firmware.startDialog.confirm");
+  ASSERT_TRUE(testing::advanceUntil(scheduler, [&] { return card->isVisible(); }));
+  answer("firmware-complete-dialog", "firmware.completeDialog.ok");
+
+  EXPECT_EQ(child<QLabel>("firmware-calibration-title")->text(),
+            testing::text("firmwareCalibration.title.cleared"));
+  // Channel 1: background before and after, line before and after.
+  QStringList channelOne;
+  for (int row = 0; row < 4; ++row) {
+    channelOne
+        << child<QLabel>(
+               QStringLiteral("firmware-calibration-value-%1-0").arg(row).toLatin1().constData())
+               ->text();
+  }
+  EXPECT_EQ(channelOne, (QStringList{"208", "0", "29", "0"}));
+  EXPECT_EQ(testing::cutTexts(*card), QStringList());
+
+  card->openWizardButton()->click();
+  EXPECT_EQ(calibrationOpened, 1);
+  EXPECT_FALSE(card->isVisible());
+}
+
+// Nothing can be read from the bootloader: the card says so before the write, and what was kept
+// for the board is compared with.
+TEST_F(FirmwareUpgradePageTest, ABoardFoundInItsBootloaderIsComparedWithTheKeptValues) {
+  const CalibrationData kept({150, 151, 152, 153, 154, 155, 156, 157},
+                             {20, 21, 22, 23, 24, 25, 26, 27});
+  keptCalibration->store("straight-0x12", kept);
+  start(inBootloader());
+  document.body = ScriptedDocument::listing(0x22, {0x22});
+  pick(0x22);
+  page->startButton()->click();
+  answer("firmware-start-dialog", "firmware.startDialog.confirm");
+  auto* card = child<CalibrationChangeCard>("firmware-calibration-card");
+  EXPECT_TRUE(card->isVisible());
+  EXPECT_EQ(child<QLabel>("firmware-calibration-title")->text(),
+            testing::text("firmwareCalibration.title.keptValuesUsed"));
+  EXPECT_FALSE(card->openWizardButton()->isVisible());
+
+  ASSERT_TRUE(testing::advanceUntil(scheduler, [&] {
+    return calibrationGuard->notice() != CalibrationKeepNotice::keptValuesUsed;
+  }));
+  // The simulated board holds its own values, not the kept ones.
+  EXPECT_EQ(calibrationGuard->notice(), CalibrationKeepNotice::changed);
+  EXPECT_EQ(child<QLabel>("firmware-calibration-value-0-0")->text(), QStringLiteral("150"));
+  EXPECT_EQ(child<QLabel>("firmware-calibration-value-1-0")->text(), QStringLiteral("208"));
 }
 
 TEST_F(FirmwareUpgradePageTest, CancellingTheStartDialogStartsNothing) {

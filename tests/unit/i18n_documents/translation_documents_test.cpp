@@ -175,6 +175,25 @@ const std::vector<std::string>& fixedKeys() {
       "firmware.startDialog.content",
       "firmware.startDialog.title",
       "firmware.title",
+      "firmwareCalibration.backgroundAfter",
+      "firmwareCalibration.backgroundBefore",
+      "firmwareCalibration.cliHint",
+      "firmwareCalibration.dismiss",
+      "firmwareCalibration.lineAfter",
+      "firmwareCalibration.lineBefore",
+      "firmwareCalibration.message.changed",
+      "firmwareCalibration.message.cleared",
+      "firmwareCalibration.message.keptValuesUsed",
+      "firmwareCalibration.message.nothingKept",
+      "firmwareCalibration.message.readFailedAfter",
+      "firmwareCalibration.message.readFailedBefore",
+      "firmwareCalibration.openWizard",
+      "firmwareCalibration.title.changed",
+      "firmwareCalibration.title.cleared",
+      "firmwareCalibration.title.keptValuesUsed",
+      "firmwareCalibration.title.nothingKept",
+      "firmwareCalibration.title.readFailedAfter",
+      "firmwareCalibration.title.readFailedBefore",
       "firmwareUpdateReminder.later",
       "firmwareUpdateReminder.message",
       "firmwareUpdateReminder.openDownloads",
@@ -415,8 +434,8 @@ std::set<std::string> placeholdersIn(const std::string& text) {
 
 TEST(TranslationCatalogue, HasTheFixedKeysAndOneKeyPerFirmwareErrorValue) {
   const std::set<std::string> unique(fixedKeys().begin(), fixedKeys().end());
-  EXPECT_EQ(fixedKeys().size(), 302u);
-  EXPECT_EQ(unique.size(), 302u);
+  EXPECT_EQ(fixedKeys().size(), 321u);
+  EXPECT_EQ(unique.size(), 321u);
   EXPECT_EQ(familyKeys().size(), 21u);
 }
 

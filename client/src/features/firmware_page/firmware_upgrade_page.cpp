@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "features/calibration_keeping/calibration_change_card.h"
+#include "features/calibration_keeping/upgrade_calibration_guard.h"
 #include "features/firmware/firmware_upgrade_controller.h"
 #include "features/firmware_page/firmware_metadata_card.h"
 #include "features/firmware_page/firmware_progress_card.h"
@@ -47,11 +49,14 @@ QLabel* selectableLabel(const char* objectName) {
 FirmwareUpgradePage::FirmwareUpgradePage(
     std::shared_ptr<FirmwareUpgradeController> controller,
     std::shared_ptr<SerialConnectionController> serialController,
-    std::shared_ptr<DeviceSessionView> session, Scheduler& scheduler, QWidget* parent)
+    std::shared_ptr<DeviceSessionView> session,
+    std::shared_ptr<UpgradeCalibrationGuard> calibrationGuard,
+    std::function<void()> openCalibration, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent),
       controller_(std::move(controller)),
       serialController_(std::move(serialController)),
       session_(std::move(session)),
+      calibrationGuard_(std::move(calibrationGuard)),
       scheduler_(scheduler),
       header_(new PageHeader(QString())),
       connectFirstPill_(new StatusPill(QString(), AppIcon::usbOff, StatusPillTone::warning)),
@@ -60,6 +65,7 @@ FirmwareUpgradePage::FirmwareUpgradePage(
       exitButton_(new AppButton(ButtonKind::outlined, AppIcon::exitToApp, QString())),
       startButton_(new AppButton(ButtonKind::filled, AppIcon::systemUpdate, QString())),
       fileName_(selectableLabel("firmware-file-name")),
+      calibrationCard_(new CalibrationChangeCard(calibrationGuard_, std::move(openCalibration))),
       metadataCard_(new FirmwareMetadataCard),
       progressCard_(new FirmwareProgressCard),
       failureText_(selectableLabel("firmware-failure-text")) {
@@ -92,6 +98,7 @@ FirmwareUpgradePage::FirmwareUpgradePage(
   column->addWidget(header_);
   column->addWidget(connectFirstPill_, 0, Qt::AlignLeft);
   column->addWidget(fileCard_);
+  column->addWidget(calibrationCard_);
   column->addWidget(metadataCard_);
   column->addWidget(progressCard_);
   column->addWidget(failureCard_);
@@ -102,16 +109,18 @@ FirmwareUpgradePage::FirmwareUpgradePage(
     scheduler_.spawn(controller_->selectFirmware(), "while picking a firmware package");
   });
   connect(enterButton_, &QPushButton::clicked, this, [this] {
-    scheduler_.spawn(controller_->enterBootloaderMode(), "while entering upgrade mode");
+    scheduler_.spawn(runEnterFlow(controller_, calibrationGuard_), "while entering upgrade mode");
   });
   connect(exitButton_, &QPushButton::clicked, this, [this] {
     scheduler_.spawn(controller_->exitBootloaderMode(), "while leaving upgrade mode");
   });
   connect(startButton_, &QPushButton::clicked, this, [this] {
-    scheduler_.spawn(runStartFlow(this, controller_, &scheduler_), "while upgrading firmware");
+    scheduler_.spawn(runStartFlow(this, controller_, calibrationGuard_, &scheduler_),
+                     "while upgrading firmware");
   });
 
   controllerSubscription_ = controller_->subscribe([this] { refresh(); });
+  calibrationSubscription_ = calibrationGuard_->subscribe([this] { refresh(); });
   serialSubscription_ = serialController_->subscribe([this] { refresh(); });
   sessionSubscription_ = session_->subscribe([this] { refresh(); });
   refresh();
@@ -133,6 +142,8 @@ void FirmwareUpgradePage::refresh() {
   const bool connected = isConnected();
   const std::optional<DeviceRunMode> mode = runMode();
   const bool inBootloader = connected && mode == DeviceRunMode::bootloader;
+  // The calibration is read before a switch or a write: nothing else starts meanwhile.
+  const bool busy = c.isBusy() || calibrationGuard_->isReading();
 
   header_->setTitle(uiTr("firmware.title"));
   connectFirstPill_->setLabel(uiTr("firmware.connectFirst"));
@@ -142,19 +153,20 @@ void FirmwareUpgradePage::refresh() {
   fileCard_->setSubtitle(uiTr("firmware.file.subtitle"));
   const QString startingUp = uiTr("firmware.progress.stage.startup");
   selectButton_->setLabel(uiTr("firmware.file.select"));
-  selectButton_->setEnabled(inBootloader && c.canSelectFile());
-  enterButton_->setLabel(c.isEnteringBootloader() ? startingUp
-                                                  : uiTr("firmware.file.enterUpgradeMode"));
-  enterButton_->caption()->setBusy(c.isEnteringBootloader());
-  enterButton_->setEnabled(connected && !c.isBusy() && mode == DeviceRunMode::normal);
+  selectButton_->setEnabled(inBootloader && !busy);
+  // Keeping the calibration is the first step of entering upgrade mode.
+  const bool entering = c.isEnteringBootloader() || calibrationGuard_->isKeeping();
+  enterButton_->setLabel(entering ? startingUp : uiTr("firmware.file.enterUpgradeMode"));
+  enterButton_->caption()->setBusy(entering);
+  enterButton_->setEnabled(connected && !busy && mode == DeviceRunMode::normal);
   exitButton_->setLabel(c.isExitingBootloader() ? startingUp
                                                 : uiTr("firmware.file.exitUpgradeMode"));
   exitButton_->caption()->setBusy(c.isExitingBootloader());
-  exitButton_->setEnabled(connected && !c.isBusy() && mode == DeviceRunMode::bootloader);
+  exitButton_->setEnabled(connected && !busy && mode == DeviceRunMode::bootloader);
   startButton_->setLabel(uiTr("firmware.file.startUpgrade"));
   // The start is under way while the compatibility document is fetched.
   startButton_->caption()->setBusy(c.isStartingUpgrade());
-  startButton_->setEnabled(inBootloader && c.canStartUpgrade());
+  startButton_->setEnabled(inBootloader && !busy && c.canStartUpgrade());
   fileName_->setVisible(c.selectedFileName().has_value());
   fileName_->setText(toQString(c.selectedFileName().value_or(std::string())));
 
@@ -192,8 +204,25 @@ AppDialog* FirmwareUpgradePage::makeConfirmDialog(const char* objectName, const 
   return dialog;
 }
 
+Task<void> FirmwareUpgradePage::runEnterFlow(std::shared_ptr<FirmwareUpgradeController> controller,
+                                             std::shared_ptr<UpgradeCalibrationGuard> guard) {
+  if (controller->isBusy()) co_return;
+  // The bootloader cannot answer a calibration read: it is read now or not at all.
+  co_await guard->keepBeforeUpgrade();
+  co_await controller->enterBootloaderMode();
+}
+
+Task<void> FirmwareUpgradePage::startAndCheck(FirmwareUpgradeController& controller,
+                                              UpgradeCalibrationGuard& guard, bool force) {
+  // A board found in its bootloader: the values kept for it earlier stand in for a read.
+  if (!guard.isKeptForCurrentBoard()) co_await guard.keepBeforeUpgrade();
+  co_await controller.startUpgrade(force);
+  if (controller.status() == FirmwareUpgradeStatus::success) co_await guard.checkAfterUpgrade();
+}
+
 Task<void> FirmwareUpgradePage::runStartFlow(QPointer<FirmwareUpgradePage> page,
                                              std::shared_ptr<FirmwareUpgradeController> controller,
+                                             std::shared_ptr<UpgradeCalibrationGuard> guard,
                                              Scheduler* scheduler) {
   if (!page) co_return;
   const bool start = co_await dialogAnswer(
@@ -202,7 +231,7 @@ Task<void> FirmwareUpgradePage::runStartFlow(QPointer<FirmwareUpgradePage> page,
                               uiTr("firmware.startDialog.confirm")),
       scheduler);
   if (!start || !page) co_return;
-  co_await controller->startUpgrade();
+  co_await startAndCheck(*controller, *guard, /*force=*/false);
   if (!page || !controller->compatibilityBlock()) co_return;
 
   // A refused check: the failure card already shows why; forcing takes two confirmations.
@@ -218,7 +247,7 @@ Task<void> FirmwareUpgradePage::runStartFlow(QPointer<FirmwareUpgradePage> page,
                               uiTr("firmware.forceRiskDialog.confirm")),
       scheduler);
   if (!accepted || !page) co_return;
-  co_await controller->startUpgrade(/*force=*/true);
+  co_await startAndCheck(*controller, *guard, /*force=*/true);
 }
 
 void FirmwareUpgradePage::showUpgradeCompleteDialog() {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/calibration_keeping/upgrade_calibration_guard.h"
 #include "features/firmware/firmware_compatibility_service.h"
 #include "features/firmware_page/platform_firmware_file_picker.h"
 #include "features/recording/sensor_recording_controller.h"
@@ -46,11 +47,14 @@ AppShell::AppShell(AppShellConfig config, QWidget* parent)
   firmwareUpgradeController_ = createFirmwareUpgradeController();
   recordingController_ =
       std::make_shared<SensorRecordingController>(config_.sessionController, *config_.scheduler);
+  calibrationGuard_ =
+      std::make_shared<UpgradeCalibrationGuard>(config_.sessionController, config_.keptCalibration);
   supportReportController_ =
       std::make_shared<SupportReportController>(SupportReportController::Sources{
           config_.serialController, config_.sessionController, currentToolEnvironment(),
           config_.currentPort, [](std::string_view key) { return uiTr(key).toStdString(); },
-          firmwarePlatform_.wallClock});
+          firmwarePlatform_.wallClock,
+          [guard = calibrationGuard_] { return guard->keptForCurrentBoard(); }});
   firmwareCompatibilityService_ = std::make_shared<FirmwareCompatibilityService>(
       firmwarePlatform_.fetch, firmwarePlatform_.compatibilityDocumentUrl,
       firmwarePlatform_.wallClock);
@@ -82,6 +86,7 @@ AppShell::~AppShell() {
   sessionSubscription_.cancel();
   firmwareUpgradeController_->dispose();
   recordingController_->dispose();
+  calibrationGuard_->dispose();
 }
 
 std::shared_ptr<FirmwareUpgradeController> AppShell::createFirmwareUpgradeController() {
@@ -169,6 +174,8 @@ void AppShell::showPage() {
       [this] { openDownloads(); },
       [this] { handleQcLogoTap(); },
       firmwareUpgradeController_,
+      calibrationGuard_,
+      [this] { openCalibration(); },
       recordingController_,
       platformRecordingFileChooser(this),
       supportReportController_,

@@ -23,12 +23,14 @@ class AppDialog;
 class DeviceSessionController;
 class DeviceSessionView;
 class FirmwareCompatibilityService;
+class KeptCalibrationStore;
 class NavigationRail;
 class Scheduler;
 class SensorRecordingController;
 class SupportReportController;
 class SerialConnectionController;
 class TopBar;
+class UpgradeCalibrationGuard;
 
 // What the application root gives the shell.
 struct AppShellConfig {
@@ -44,6 +46,8 @@ struct AppShellConfig {
   std::optional<FirmwareUpgradeController::Platform> firmwarePlatform = std::nullopt;
   // The port of the current or last connection, for the support report; none when not given.
   std::function<std::optional<SerialPortDescriptor>()> currentPort = {};
+  // Where board calibrations are kept across upgrades; none keeps nothing between sessions.
+  std::shared_ptr<KeptCalibrationStore> keptCalibration = {};
 };
 
 // The home screen: the navigation rail at the left, the top bar, and below it the page of the
@@ -76,6 +80,9 @@ class AppShell : public QWidget {
   }
   const std::shared_ptr<SupportReportController>& supportReportController() const {
     return supportReportController_;
+  }
+  const std::shared_ptr<UpgradeCalibrationGuard>& calibrationGuard() const {
+    return calibrationGuard_;
   }
   // Counts the link's changes between connected and not; pending reminder work of an older
   // value is dropped.
@@ -130,6 +137,7 @@ class AppShell : public QWidget {
   std::shared_ptr<FirmwareUpgradeController> firmwareUpgradeController_;
   std::shared_ptr<SensorRecordingController> recordingController_;
   std::shared_ptr<SupportReportController> supportReportController_;
+  std::shared_ptr<UpgradeCalibrationGuard> calibrationGuard_;
   std::shared_ptr<FirmwareCompatibilityService> firmwareCompatibilityService_;
   bool lastConnected_ = false;
   // The bootloader lock the rail was last drawn with.

@@ -21,7 +21,8 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
     default:
       if (showFirmwareUpgrade) {
         return new FirmwareUpgradePage(context.firmwareUpgradeController, context.serialController,
-                                       context.session, *context.scheduler);
+                                       context.session, context.calibrationGuard,
+                                       context.openCalibration, *context.scheduler);
       }
       {
         auto* overview =

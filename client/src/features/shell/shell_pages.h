@@ -16,6 +16,7 @@ class Scheduler;
 class SensorRecordingController;
 class SupportReportController;
 class SerialConnectionController;
+class UpgradeCalibrationGuard;
 
 // What the shell hands to the page it creates for a destination.
 struct ShellPageContext {
@@ -32,6 +33,9 @@ struct ShellPageContext {
   std::function<void()> qcLogoTap;
   // The shell's upgrade controller, for the firmware upgrade page.
   std::shared_ptr<FirmwareUpgradeController> firmwareUpgradeController;
+  // The shell's calibration guard for the upgrade, and the way from its notice to the wizard.
+  std::shared_ptr<UpgradeCalibrationGuard> calibrationGuard;
+  std::function<void()> openCalibration;
   // The shell's recorder, which outlives the dashboard, and where it asks for a file.
   std::shared_ptr<SensorRecordingController> recordingController;
   RecordingFileChooser chooseRecordingFile;

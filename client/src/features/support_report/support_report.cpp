@@ -39,6 +39,7 @@ nlohmann::ordered_json supportReportJson(const SupportReportFacts& facts) {
       {"connected", facts.connected},
       {"device", orNull(facts.deviceInfo, deviceInfoJson)},
       {"calibration", orNull(facts.calibration, calibrationJson)},
+      {"keptCalibration", orNull(facts.keptCalibration, calibrationJson)},
       {"qc",
        {{"entries", qc},
         {"unreadable", facts.qcUnreadable ? nlohmann::ordered_json(*facts.qcUnreadable)

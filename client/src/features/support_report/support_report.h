@@ -33,6 +33,8 @@ struct SupportReportFacts {
   bool connected = false;
   std::optional<DeviceInfo> deviceInfo;
   std::optional<CalibrationData> calibration;
+  // The values the tool kept for this board before an upgrade.
+  std::optional<CalibrationData> keptCalibration;
   std::vector<QcInfoEntry> qcEntries;
   // Why the QC record is missing or incomplete; none when it was read whole.
   std::optional<std::string> qcUnreadable;

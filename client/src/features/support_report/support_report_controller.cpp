@@ -27,6 +27,7 @@ SupportReportFacts SupportReportController::currentFacts() const {
   facts.connected = session.isConnected();
   facts.deviceInfo = session.deviceInfo();
   facts.calibration = session.calibrationData();
+  if (sources_.keptCalibration) facts.keptCalibration = sources_.keptCalibration();
   facts.qcEntries = qcEntries_;
   facts.qcUnreadable = qcUnreadable_;
   facts.log = sources_.serial->logs();

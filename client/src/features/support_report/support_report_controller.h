@@ -35,6 +35,8 @@ class SupportReportController : public ChangeNotifier,
     QcTranslate qcTranslate;
     // Wall-clock milliseconds since the epoch, for the report's time.
     std::function<std::int64_t()> wallClock;
+    // The calibration values kept for the connected board before upgrades; none when not given.
+    std::function<std::optional<CalibrationData>()> keptCalibration = {};
   };
 
   explicit SupportReportController(Sources sources);
