@@ -31,7 +31,7 @@ std::shared_ptr<UpgradeCalibrationGuard> createCalibrationGuard(BoardLink& link)
 
 void printCalibrationNotice(CliOutput& output, const UpgradeCalibrationGuard& guard) {
   const CalibrationKeepNotice notice = guard.notice();
-  if (output.json() || notice == CalibrationKeepNotice::none) return;
+  if (notice == CalibrationKeepNotice::none) return;
   const std::string name(calibrationKeepNoticeName(notice));
   const std::string title = output.tr("firmwareCalibration.title." + name);
   const std::string message = output.tr("firmwareCalibration.message." + name);
@@ -39,6 +39,7 @@ void printCalibrationNotice(CliOutput& output, const UpgradeCalibrationGuard& gu
     output.note(title + ". " + message);
     return;
   }
+  if (output.json()) return;
   output.line(title);
   output.line(message);
   if (notice != CalibrationKeepNotice::readFailedAfter) {

@@ -15,8 +15,8 @@ namespace vantrel::cli {
 std::shared_ptr<UpgradeCalibrationGuard> createCalibrationGuard(BoardLink& link);
 
 // Says the guard's notice: before the write, a note on standard error; after the upgrade, the
-// values before and after and how to calibrate again, on standard output. Nothing with --json,
-// where calibrationCheckJson goes into the final document instead.
+// values before and after and how to calibrate again, on standard output (not with --json, where
+// calibrationCheckJson goes into the final document instead).
 void printCalibrationNotice(CliOutput& output, const UpgradeCalibrationGuard& guard);
 
 // {"notice": "cleared", "before": {...} or null, "after": {...} or null}.

@@ -28,6 +28,7 @@
 #include "features/calibration/calibration_page.h"
 #include "features/calibration/calibration_stepper_card.h"
 #include "features/calibration/step_action.h"
+#include "features/calibration_keeping/upgrade_calibration_guard.h"
 #include "features/firmware_page/platform_firmware_file_picker.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/navigation_rail.h"
@@ -299,7 +300,7 @@ class Session {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!dialog) return;
       dialog->selectFile(path);
-      dialog->accept();
+      static_cast<QDialog*>(dialog)->accept();
       timer->deleteLater();
     });
     timer->start();

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "features/calibration_keeping/upgrade_calibration_guard.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/firmware_page/firmware_upgrade_page.h"
 #include "features/overview/overview_page.h"
@@ -519,7 +520,9 @@ TEST_F(AppShellOnBoardTest, OwnsTheUpgradeControllerOfItsFirmwarePageAndDisposes
   EXPECT_TRUE(page->enterButton()->isEnabled());
 
   page->enterButton()->click();
-  EXPECT_TRUE(controller->isEnteringBootloader());
+  // The calibration is kept first, then the board is switched.
+  EXPECT_TRUE(shell->calibrationGuard()->isKeeping());
+  ASSERT_TRUE(testing::advanceUntil(scheduler, [&] { return controller->isEnteringBootloader(); }));
   EXPECT_TRUE(link->session->hasListeners());
 
   shell.reset();

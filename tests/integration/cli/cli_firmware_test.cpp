@@ -145,10 +145,11 @@ TEST_F(CliFirmwareTest, FlashTellsOfACalibrationTheUpgradeCleared) {
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_NE(first.out.find("The upgrade cleared the calibration\n"), std::string::npos)
       << first.out;
-  for (const std::string& row :
-       {"Background, before" + nominalBackground, "Background, after: 0 0 0 0 0 0 0 0",
-        "Line, before" + nominalLine, "Line, after: 0 0 0 0 0 0 0 0",
-        std::string("Calibrate the board again with: vantrel-cli calibrate")}) {
+  const std::vector<std::string> rows = {
+      "Background, before" + nominalBackground, "Background, after: 0 0 0 0 0 0 0 0",
+      "Line, before" + nominalLine, "Line, after: 0 0 0 0 0 0 0 0",
+      "Calibrate the board again with: vantrel-cli calibrate"};
+  for (const std::string& row : rows) {
     EXPECT_NE(first.out.find(row + "\n"), std::string::npos) << row << "\n" << first.out;
   }
 

@@ -342,7 +342,14 @@ TEST_F(FirmwareUpgradePageTest, ACalibrationTheUpgradeClearedIsShownWithTheWayTo
                ->text();
   }
   EXPECT_EQ(channelOne, (QStringList{"208", "0", "29", "0"}));
-  EXPECT_EQ(testing::cutTexts(*card), QStringList());
+  for (const AppLocale& locale : AppLocale::values()) {
+    SCOPED_TRACE(locale.code());
+    testing::useLocale(locale);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page.get(), &change);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing::cutTexts(*card).join('\n').toStdString(), "");
+  }
 
   card->openWizardButton()->click();
   EXPECT_EQ(calibrationOpened, 1);

@@ -1,9 +1,9 @@
 // The checks the shell runs when a board connects: the calibration reminder, then the firmware
 // update reminder, once per connection.
 
-#include <algorithm>
 #include <string>
 
+#include "features/calibration_keeping/kept_calibration_store.h"
 #include "features/firmware/firmware_compatibility_service.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/device_session_view.h"
@@ -15,13 +15,6 @@
 namespace vantrel {
 
 namespace {
-
-// A board that was never calibrated keeps all sixteen values at 0.
-bool neverCalibrated(const CalibrationData& data) {
-  const auto zero = [](int value) { return value == 0; };
-  return std::all_of(data.background().begin(), data.background().end(), zero) &&
-         std::all_of(data.line().begin(), data.line().end(), zero);
-}
 
 bool identifiedInNormalMode(const DeviceSessionView& session) {
   return session.deviceInfo() && session.deviceInfo()->runMode() == DeviceRunMode::normal;
@@ -86,7 +79,7 @@ Task<void> AppShell::checkCalibrationThresholds(QPointer<AppShell> shell,
   }
   if (!shell || !shell->sameNormalConnection(generation)) co_return;
   const std::optional<CalibrationData>& data = session->calibrationData();
-  if (!data || !neverCalibrated(*data) || shell->reminderDialogOpen_) co_return;
+  if (!data || !holdsNoCalibration(*data) || shell->reminderDialogOpen_) co_return;
   const bool openSteps = co_await showReminder(shell, "calibration-reminder", "calibrationReminder",
                                                "close", "openSteps");
   if (openSteps && shell) shell->openCalibration();
