@@ -80,6 +80,7 @@ TEST(BoardSimOptionsTest, EverySettingHasAnOption) {
                                                         "--no-valid-application",
                                                         "--overexposed",
                                                         "--calibration-locked",
+                                                        "--upgrade-clears-calibration",
                                                         "--unprogrammed-hardware",
                                                         "--link",
                                                         "/tmp/board"});
@@ -111,7 +112,8 @@ TEST(BoardSimOptionsTest, EverySettingHasAnOption) {
   EXPECT_EQ(s.faults.disconnectAfterBytes, 100u);
   EXPECT_EQ(s.faults.disconnectAtStage, UpgradeStage::verify);
   EXPECT_TRUE(s.faults.uncalibrated && s.faults.startInBootloader && s.faults.noValidApplication &&
-              s.faults.overexposed && s.faults.calibrationLocked && s.faults.unprogrammedHardware);
+              s.faults.overexposed && s.faults.calibrationLocked && s.faults.unprogrammedHardware &&
+              s.faults.upgradeClearsCalibration);
   EXPECT_EQ(options.endpoint, BoardSimOptions::Endpoint::newPty);
   EXPECT_EQ(options.link, "/tmp/board");
 }
