@@ -3,7 +3,6 @@
 // What the sensor displays have drawn, read back from their pixels: the height of each bar and
 // the stretch of the offset line, as a user sees them (an animation included).
 
-#include <QChart>
 #include <QColor>
 #include <QImage>
 #include <QValueAxis>
@@ -45,7 +44,7 @@ struct DrawnSpan {
   double toSeconds;
 };
 inline std::optional<DrawnSpan> drawnOffsetSpan(OffsetLineChart& chart, const QImage& image) {
-  const QRect plot = chart.mapFromScene(chart.chart()->plotArea()).boundingRect();
+  const QRect plot = chart.plotArea().toRect();
   std::optional<int> first;
   std::optional<int> last;
   // A line at a full offset runs along the plot's top or bottom edge.

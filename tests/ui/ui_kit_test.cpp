@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -10,6 +13,7 @@
 #include "shared/ui/page_header.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
+#include "shared/ui/value_transition.h"
 #include "ui_test_support.h"
 
 namespace vantrel {
@@ -62,6 +66,62 @@ TEST_F(UiKitTest, ChannelTileGrowsForALabelOnTwoLinesInsteadOfOverlappingTheOthe
   }
   EXPECT_LE(lines[0]->geometry().bottom(), label->geometry().top());
   EXPECT_LE(label->geometry().bottom(), lines[2]->geometry().top());
+}
+
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+ public:
+  explicit LayoutRequests(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+TEST_F(UiKitTest, ChannelTileTakesNewValuesWithoutLayingItselfOutAgain) {
+  QWidget row;
+  auto* tile = new SensorChannelTile(4, false, QStringLiteral("Value"), QStringLiteral("7"));
+  (new QHBoxLayout(&row))->addWidget(tile);
+  row.show();
+  QApplication::processEvents();
+  LayoutRequests requests(*tile);
+  for (const char* value : {"255", "1", "4095", "1"}) {
+    tile->setValue(QString::fromLatin1(value));
+    tile->setLabel(QStringLiteral("Value"));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(requests.count, 0);
+  EXPECT_EQ(tile->lines(), (QStringList{"CH4", "Value", "1"}));
+  // A new label may wrap: that one is laid out.
+  tile->setLabel(QStringLiteral("Stored values"));
+  QApplication::processEvents();
+  EXPECT_GT(requests.count, 0);
+}
+
+TEST_F(UiKitTest, ValueTransitionStepsFromOneTimerThatNewTargetsKeepGoing) {
+  ValueTransition move(
+      {0.0, 0.0}, 150, [] {}, nullptr);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  move.setTarget({0.0, 0.0});
+  EXPECT_FALSE(move.isMoving());  // already there
+  move.setTarget({10.0, 20.0});
+  ASSERT_TRUE(move.isMoving());
+  const QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(&move);
+  ASSERT_EQ(timers.size(), 1);
+  EXPECT_EQ(timers[0].interval, ValueTransition::kStepMs);
+  move.setTarget({30.0, 40.0});
+  move.start({5.0, 5.0}, {6.0, 6.0});
+  const QList<QAbstractEventDispatcher::TimerInfo> later = dispatcher->registeredTimers(&move);
+  ASSERT_EQ(later.size(), 1);
+  EXPECT_EQ(later[0].timerId, timers[0].timerId);
+  // A move to where the values are drawn already needs no steps.
+  move.start({6.0, 6.0}, {6.0, 6.0});
+  EXPECT_FALSE(move.isMoving());
+  EXPECT_TRUE(dispatcher->registeredTimers(&move).isEmpty());
+  EXPECT_EQ(move.current(), (std::vector<double>{6.0, 6.0}));
 }
 
 TEST_F(UiKitTest, FlowLayoutCentresTheItemsOfALineVertically) {

@@ -35,6 +35,7 @@ void CalibrationStepRow::setView(const CalibrationStepView& view, bool open,
   // Restyling re-applies the style sheet; the page redraws on every sample, the style rarely
   // changes.
   const bool restyle = !styled_ || open != open_ || view.active != active_;
+  const bool repaint = restyle || view.completed != completed_;
   open_ = open;
   completed_ = view.completed;
   active_ = view.active;
@@ -52,7 +53,7 @@ void CalibrationStepRow::setView(const CalibrationStepView& view, bool open,
   // Closed bodies stay current too, so opening one never shows stale controls.
   action_->setView(view, boardType);
   action_->setVisible(open);
-  update();
+  if (repaint) update();
 }
 
 void CalibrationStepRow::paintEvent(QPaintEvent*) {

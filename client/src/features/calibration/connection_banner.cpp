@@ -20,10 +20,12 @@ ConnectionBanner::ConnectionBanner(QWidget* parent)
 }
 
 void ConnectionBanner::setReady(bool ready) {
-  ready_ = ready;
   pill_->setLabel(uiTr(ready ? "calibration.connection.ready" : "calibration.connection.notReady"));
   pill_->setIcon(ready ? AppIcon::checkCircle : AppIcon::info);
   pill_->setTone(ready ? StatusPillTone::success : StatusPillTone::neutral);
+  // The page refreshes on every sample; the backdrop changes with readiness alone.
+  if (ready == ready_) return;
+  ready_ = ready;
   update();
 }
 

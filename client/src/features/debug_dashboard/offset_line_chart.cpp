@@ -1,6 +1,9 @@
 #include "features/debug_dashboard/offset_line_chart.h"
 
+#include <QChart>
+#include <QGraphicsLayout>
 #include <QLineSeries>
+#include <QPainter>
 #include <QValueAxis>
 
 #include "features/debug_dashboard/offset_chart_window.h"
@@ -28,52 +31,71 @@ QList<QPointF> asPoints(const std::vector<double>& seconds, const std::vector<do
     points.append(QPointF(seconds[i], offsets[i]));
   return points;
 }
+double fraction(double value) {
+  return value - static_cast<int>(value);
+}
+// Room around the plot that the line's pen may cover.
+constexpr int kPenRoom = 2;
 }  // namespace
 
-OffsetLineChart::OffsetLineChart(QWidget* parent)
-    // The view owns the chart it is made with; a chart set later would orphan the first one.
-    : QChartView(new QChart, parent),
-      series_(new QLineSeries),
-      timeAxis_(new QValueAxis),
-      offsetAxis_(new QValueAxis),
-      offsets_(new ValueTransition(
-          {}, kAnimationMs, [this] { draw(); }, this)) {
+OffsetChartParts buildOffsetChart(QChart& chart) {
   const theme::ColorScheme& c = theme::colors();
-  QChart* chart = this->chart();
-  chart->legend()->hide();
-  chart->setBackgroundVisible(false);
-  chart->setMargins(QMargins(0, 4, 8, 0));
-  chart->setBackgroundRoundness(0);
-  chart->setPlotAreaBackgroundVisible(true);
-  chart->setPlotAreaBackgroundBrush(Qt::NoBrush);
-  chart->setPlotAreaBackgroundPen(QPen(c.outlineVariant, 1));
+  chart.legend()->hide();
+  chart.setBackgroundVisible(false);
+  chart.setMargins(QMargins(0, 4, 8, 0));
+  chart.setBackgroundRoundness(0);
+  chart.setPlotAreaBackgroundVisible(true);
+  chart.setPlotAreaBackgroundBrush(Qt::NoBrush);
+  chart.setPlotAreaBackgroundPen(QPen(c.outlineVariant, 1));
 
-  series_->setPen(QPen(c.primary, 2));
-  series_->setPointsVisible(false);
-  chart->addSeries(series_);
+  OffsetChartParts parts{new QLineSeries, new QValueAxis, new QValueAxis};
+  parts.series->setPen(QPen(c.primary, 2));
+  parts.series->setPointsVisible(false);
+  chart.addSeries(parts.series);
 
   // Labels only at the window's ends (-5s, 0s) and at -511, 0 and 511; the minor ticks add the
   // grid lines in between.
-  styleAxis(timeAxis_);
-  timeAxis_->setRange(kOffsetChartMinSeconds, kOffsetChartMaxSeconds);
-  timeAxis_->setTickInterval(kOffsetChartMaxSeconds - kOffsetChartMinSeconds);
-  timeAxis_->setMinorTickCount(4);
-  timeAxis_->setLabelFormat(QStringLiteral("%.0fs"));
-  styleAxis(offsetAxis_);
-  offsetAxis_->setRange(-kOffsetChartLimit, kOffsetChartLimit);
-  offsetAxis_->setTickInterval(kOffsetChartLimit);
-  offsetAxis_->setMinorTickCount(1);
-  offsetAxis_->setLabelFormat(QStringLiteral("%d"));
-  chart->addAxis(timeAxis_, Qt::AlignBottom);
-  chart->addAxis(offsetAxis_, Qt::AlignLeft);
-  series_->attachAxis(timeAxis_);
-  series_->attachAxis(offsetAxis_);
+  styleAxis(parts.timeAxis);
+  parts.timeAxis->setRange(kOffsetChartMinSeconds, kOffsetChartMaxSeconds);
+  parts.timeAxis->setTickInterval(kOffsetChartMaxSeconds - kOffsetChartMinSeconds);
+  parts.timeAxis->setMinorTickCount(4);
+  parts.timeAxis->setLabelFormat(QStringLiteral("%.0fs"));
+  styleAxis(parts.offsetAxis);
+  parts.offsetAxis->setRange(-kOffsetChartLimit, kOffsetChartLimit);
+  parts.offsetAxis->setTickInterval(kOffsetChartLimit);
+  parts.offsetAxis->setMinorTickCount(1);
+  parts.offsetAxis->setLabelFormat(QStringLiteral("%d"));
+  chart.addAxis(parts.timeAxis, Qt::AlignBottom);
+  chart.addAxis(parts.offsetAxis, Qt::AlignLeft);
+  parts.series->attachAxis(parts.timeAxis);
+  parts.series->attachAxis(parts.offsetAxis);
+  return parts;
+}
 
-  setRenderHint(QPainter::Antialiasing);
-  setFrameShape(QFrame::NoFrame);
-  setStyleSheet(QStringLiteral("background: transparent"));
-  setInteractive(false);
+OffsetLineChart::OffsetLineChart(QWidget* parent)
+    : QWidget(parent),
+      // The scene owns the chart, the chart its series and axes.
+      chart_(new QChart),
+      parts_(buildOffsetChart(*chart_)),
+      offsets_(new ValueTransition(
+          {}, kAnimationMs, [this] { updatePlot(); }, this)) {
+  scene_.addItem(chart_);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QChart& OffsetLineChart::laidOutChart() const {
+  if (chart_->size() != QSizeF(size())) chart_->resize(size());
+  chart_->layout()->activate();
+  return *chart_;
+}
+
+QRectF OffsetLineChart::plotArea() const {
+  return laidOutChart().plotArea();
+}
+
+void OffsetLineChart::resizeEvent(QResizeEvent* event) {
+  laidOutChart();
+  QWidget::resizeEvent(event);
 }
 
 void OffsetLineChart::setHistory(std::span<const DeviceOffsetPoint> history) {
@@ -98,18 +120,22 @@ void OffsetLineChart::setHistory(std::span<const DeviceOffsetPoint> history) {
     seconds.push_back(places[i].x);
     times.push_back(time);
   }
+  const bool placesMoved = seconds != seconds_;
   times_ = std::move(times);
   seconds_ = std::move(seconds);
-  if (to == offsets_->target()) {
-    draw();
+  const bool wasMoving = offsets_->isMoving();
+  if (to != offsets_->target()) {
+    offsets_->start(std::move(from), std::move(to));
+  } else if (!placesMoved) {
     return;
   }
-  offsets_->start(std::move(from), std::move(to));
-  draw();
+  // While a move goes on, its next step draws the change.
+  if (wasMoving && offsets_->isMoving()) return;
+  updatePlot();
 }
 
-void OffsetLineChart::draw() {
-  series_->replace(asPoints(seconds_, offsets_->current()));
+void OffsetLineChart::updatePlot() {
+  update(plotArea().toAlignedRect().adjusted(-kPenRoom, -kPenRoom, kPenRoom, kPenRoom));
 }
 
 QList<QPointF> OffsetLineChart::points() const {
@@ -117,7 +143,60 @@ QList<QPointF> OffsetLineChart::points() const {
 }
 
 QList<QPointF> OffsetLineChart::drawnPoints() const {
-  return series_->points();
+  return asPoints(seconds_, offsets_->current());
+}
+
+const QPixmap& OffsetLineChart::frameImage() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+  if (frame_.size() == pixels && frame_.devicePixelRatio() == ratio) return frame_;
+  frame_ = QPixmap(pixels);
+  frame_.setDevicePixelRatio(ratio);
+  frame_.fill(Qt::transparent);
+  QPainter painter(&frame_);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  const QRectF area(QPointF(0, 0), QSizeF(size()));
+  scene_.render(&painter, area, laidOutChart().geometry());
+  return frame_;
+}
+
+void OffsetLineChart::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(QPoint(0, 0), frameImage());
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintLine(painter, drawnPoints());
+}
+
+// The line as the chart draws a line series: in the plot's coordinates, clipped to the plot
+// widened by up to half a pixel so that a line along an edge shows, one segment at a time.
+void OffsetLineChart::paintLine(QPainter& painter, const QList<QPointF>& points) const {
+  if (points.size() < 2) return;
+  const QRectF plot = plotArea();
+  const double width = plot.width();
+  const double height = plot.height();
+  const double minSeconds = parts_.timeAxis->min();
+  const double minOffset = parts_.offsetAxis->min();
+  const double perSecond = width / (parts_.timeAxis->max() - minSeconds);
+  const double perOffset = height / (parts_.offsetAxis->max() - minOffset);
+  QList<QPointF> placed;
+  placed.reserve(points.size());
+  for (const QPointF& point : points)
+    placed.append(QPointF((point.x() - minSeconds) * perSecond,
+                          (point.y() - minOffset) * -perOffset + height));
+
+  const double left = fraction(plot.left());
+  const double top = fraction(plot.top());
+  QRectF clip(0, 0, width, height);
+  clip.adjust(-left, -top, std::max(left, fraction(width + 0.5)),
+              std::max(top, fraction(height + 0.5)));
+
+  painter.save();
+  painter.translate(plot.topLeft());
+  painter.setClipRect(clip);
+  painter.setPen(parts_.series->pen());
+  for (qsizetype i = 1; i < placed.size(); ++i)
+    painter.drawLine(placed[i - 1], placed[i]);
+  painter.restore();
 }
 
 }  // namespace vantrel

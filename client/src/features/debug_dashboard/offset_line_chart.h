@@ -1,14 +1,18 @@
 #pragma once
 
-#include <QChartView>
+#include <QGraphicsScene>
 #include <QList>
+#include <QPen>
+#include <QPixmap>
 #include <QPointF>
+#include <QWidget>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "features/device_session/device_offset_point.h"
 
+class QChart;
 class QLineSeries;
 class QValueAxis;
 
@@ -16,11 +20,24 @@ namespace vantrel {
 
 class ValueTransition;
 
+// The parts of the offset chart's frame: one line series (the pen of the line) on the fixed axes.
+struct OffsetChartParts {
+  QLineSeries* series;
+  QValueAxis* timeAxis;
+  QValueAxis* offsetAxis;
+};
+// Styles `chart` as the offset chart and adds its series and axes to it.
+OffsetChartParts buildOffsetChart(QChart& chart);
+
 // The line offset of the last five seconds as one line on fixed axes (-5 s to 0 s, -511 to 511),
 // the newest sample at the right edge. It moves only when new samples arrive: the points take
 // their places on the time axis at once, and their offsets move from what is drawn toward the
 // samples, a new point's from the newest one drawn.
-class OffsetLineChart : public QChartView {
+//
+// The frame (axes, grid, labels) is a chart drawn once per size into a kept image; each frame
+// draws only the line over it, segment by segment with the chart's own pen and clip, and repaints
+// only the plot.
+class OffsetLineChart : public QWidget {
   Q_OBJECT
 
  public:
@@ -33,14 +50,26 @@ class OffsetLineChart : public QChartView {
   QList<QPointF> points() const;
   // The points as drawn now.
   QList<QPointF> drawnPoints() const;
-  QValueAxis* timeAxis() const { return timeAxis_; }
-  QValueAxis* offsetAxis() const { return offsetAxis_; }
+  QValueAxis* timeAxis() const { return parts_.timeAxis; }
+  QValueAxis* offsetAxis() const { return parts_.offsetAxis; }
+  // The plot in this widget's coordinates.
+  QRectF plotArea() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QLineSeries* series_;
-  QValueAxis* timeAxis_;
-  QValueAxis* offsetAxis_;
-  void draw();
+  // The chart laid out for the widget's size.
+  QChart& laidOutChart() const;
+  const QPixmap& frameImage();
+  void paintLine(QPainter& painter, const QList<QPointF>& points) const;
+  void updatePlot();
+
+  QGraphicsScene scene_;
+  QChart* chart_;
+  OffsetChartParts parts_;
+  QPixmap frame_;
 
   // The sample time and the place on the time axis of each plotted point, oldest first, so a
   // point keeps its offset when the history moves on.

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "features/device_session/device_session_controller.h"
@@ -14,6 +13,7 @@
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/elided_label.h"
 #include "shared/ui/icons.h"
+#include "shared/ui/style_role.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
 
@@ -130,9 +130,7 @@ void RecordingCard::refresh() {
   title_->setText(uiTr("debugDashboard.recording.title"));
   status_->setText(recording ? uiTr("debugDashboard.recording.recording") : endText(*recording_));
   const bool failed = !recording && recording_->end() == SensorRecordingEnd::writeFailed;
-  status_->setProperty("role", failed ? QStringLiteral("error") : QStringLiteral("description"));
-  status_->style()->unpolish(status_);
-  status_->style()->polish(status_);
+  setStyleRole(*status_, failed ? QStringLiteral("error") : QStringLiteral("description"));
 
   const bool hasFile = recording || recording_->end().has_value();
   file_->setVisible(hasFile);

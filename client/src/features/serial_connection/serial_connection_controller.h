@@ -49,6 +49,8 @@ class SerialConnectionController : public ChangeNotifier,
   const std::optional<UserMessage>& errorHint() const { return errorHint_; }
   // A copy of the log, oldest first.
   std::vector<SerialLogEntry> logs() const { return {logs_.begin(), logs_.end()}; }
+  // The log itself, oldest first, for views that refresh often; changes with the next entry.
+  const std::deque<SerialLogEntry>& logEntries() const { return logs_; }
   // How many entries were ever logged, cleared ones included: the newest entry's serial number.
   // Entries are copied out and two of them may be equal, so this is what tells a view that a
   // full log moved on.

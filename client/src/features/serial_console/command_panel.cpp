@@ -123,8 +123,8 @@ void CommandPanel::refresh() {
   ping_->setEnabled(connected);
   readSensors_->setEnabled(connected);
   restart_->setEnabled(connected);
-  clearLog_->setEnabled(!serial_->logs().empty());
-  saveLog_->setEnabled(!serial_->logs().empty());
+  clearLog_->setEnabled(!serial_->logEntries().empty());
+  saveLog_->setEnabled(!serial_->logEntries().empty());
 }
 
 }  // namespace vantrel::serial_console

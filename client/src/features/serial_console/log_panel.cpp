@@ -90,7 +90,7 @@ void LogPanel::setWindowHeight(int windowHeight) {
   list_->setFixedHeight(listHeightFor(windowHeight));
 }
 
-void LogPanel::setEntries(const std::vector<SerialLogEntry>& entries, std::uint64_t loggedCount) {
+void LogPanel::setEntries(const std::deque<SerialLogEntry>& entries, std::uint64_t loggedCount) {
   const bool changed = model_->update(entries, loggedCount);
   empty_->setVisible(entries.empty());
   list_->setVisible(!entries.empty());

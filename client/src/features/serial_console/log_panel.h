@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QListView>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "features/serial_connection/serial_log_entry.h"
 #include "shared/ui/section_card.h"
@@ -30,7 +30,7 @@ class LogPanel : public SectionCard {
   explicit LogPanel(QWidget* parent = nullptr);
 
   // The controller's log and its logged-entry count.
-  void setEntries(const std::vector<SerialLogEntry>& entries, std::uint64_t loggedCount);
+  void setEntries(const std::deque<SerialLogEntry>& entries, std::uint64_t loggedCount);
   void setWindowHeight(int windowHeight);
   void retranslate();
 

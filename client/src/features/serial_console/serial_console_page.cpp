@@ -111,7 +111,7 @@ bool SerialConsolePage::sideBySide() const {
 void SerialConsolePage::refresh() {
   header_->setTitle(uiTr("serialConsole.title"));
   logPanel_->retranslate();
-  logPanel_->setEntries(serial_->logs(), serial_->loggedEntryCount());
+  logPanel_->setEntries(serial_->logEntries(), serial_->loggedEntryCount());
   commandPanel_->refresh();
   hexSendPanel_->refresh();
 }

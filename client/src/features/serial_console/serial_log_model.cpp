@@ -6,7 +6,7 @@
 
 namespace vantrel::serial_console {
 
-bool SerialLogModel::update(const std::vector<SerialLogEntry>& entries, std::uint64_t loggedCount) {
+bool SerialLogModel::update(const std::deque<SerialLogEntry>& entries, std::uint64_t loggedCount) {
   const SerialLogDelta delta =
       planSerialLogDelta(entries_.size(), loggedCount_, entries.size(), loggedCount);
   loggedCount_ = loggedCount;

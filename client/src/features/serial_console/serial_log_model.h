@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "features/serial_connection/serial_log_entry.h"
@@ -27,7 +28,7 @@ class SerialLogModel : public QAbstractListModel {
   using QAbstractListModel::QAbstractListModel;
 
   // Takes the controller's current log and its logged-entry count; true when rows changed.
-  bool update(const std::vector<SerialLogEntry>& entries, std::uint64_t loggedCount);
+  bool update(const std::deque<SerialLogEntry>& entries, std::uint64_t loggedCount);
 
   const SerialLogEntry& entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
   int rowCount(const QModelIndex& parent = {}) const override;

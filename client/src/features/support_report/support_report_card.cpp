@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 
 #include "features/support_report/support_report_controller.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/style_role.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
 
@@ -66,9 +66,7 @@ void SupportReportCard::refresh() {
   }
   status_->setText(status);
   status_->setVisible(!status.isEmpty());
-  status_->setProperty("role", role);
-  status_->style()->unpolish(status_);
-  status_->style()->polish(status_);
+  setStyleRole(*status_, role);
 }
 
 void SupportReportCard::save() {

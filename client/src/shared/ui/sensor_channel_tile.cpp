@@ -38,6 +38,11 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
   QFont valueFont = theme::font(theme::TextRole::value);
   valueFont.setPixelSize(20);
   value_->setFont(valueFont);
+  // One line across the tile: a fixed size keeps a new value (many a second) from laying out the
+  // tile, its row and the page again.
+  QLabel sample(QStringLiteral("0"));
+  sample.setFont(valueFont);
+  value_->setFixedSize(kWidth - 2 * kPadding, sample.sizeHint().height());
 
   auto* headingRow = new QHBoxLayout;
   headingRow->setContentsMargins(kDotSize + 6, 0, 0, 0);  // room for the painted dot
@@ -58,6 +63,8 @@ void SensorChannelTile::setActive(bool active) {
 }
 
 void SensorChannelTile::setLabel(const QString& label) {
+  // Refreshes set the same label many times a second; its height is worked out only for a new one.
+  if (label == label_->text()) return;
   label_->setText(label);
   // The tile's height is fixed by its size hint, which a wrapping label does not raise by itself:
   // a label on two lines would overlap the value and be cut off.
@@ -66,6 +73,8 @@ void SensorChannelTile::setLabel(const QString& label) {
 }
 
 void SensorChannelTile::setValue(std::optional<QString> value) {
+  if (value.has_value() == value_->isVisibleTo(this) && value.value_or(QString()) == value_->text())
+    return;
   value_->setVisible(value.has_value());
   value_->setText(value.value_or(QString()));
   updateDescription();

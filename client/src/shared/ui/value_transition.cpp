@@ -1,5 +1,6 @@
 #include "shared/ui/value_transition.h"
 
+#include <QTimerEvent>
 #include <algorithm>
 
 namespace vantrel {
@@ -10,12 +11,7 @@ ValueTransition::ValueTransition(std::vector<double> initial, int durationMs,
       durationMs_(durationMs),
       from_(initial),
       target_(std::move(initial)),
-      onStep_(std::move(onStep)) {
-  steps_.setDuration(durationMs);
-  steps_.setStartValue(0.0);
-  steps_.setEndValue(1.0);
-  connect(&steps_, &QVariantAnimation::valueChanged, this, [this] { onStep_(); });
-}
+      onStep_(std::move(onStep)) {}
 
 void ValueTransition::setTarget(std::vector<double> target) {
   if (target == target_) return;
@@ -26,8 +22,20 @@ void ValueTransition::start(std::vector<double> from, std::vector<double> target
   from_ = std::move(from);
   target_ = std::move(target);
   started_.start();
-  steps_.stop();
-  steps_.start();
+  if (from_ == target_) {
+    steps_.stop();  // nothing to move: already drawn where it is going
+  } else if (!steps_.isActive()) {
+    steps_.start(kStepMs, Qt::PreciseTimer, this);
+  }
+}
+
+void ValueTransition::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != steps_.timerId()) {
+    QObject::timerEvent(event);
+    return;
+  }
+  if (progress() >= 1.0) steps_.stop();
+  onStep_();
 }
 
 double ValueTransition::progress() const {

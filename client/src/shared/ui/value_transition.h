@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QVariantAnimation>
 #include <functional>
 #include <vector>
 
@@ -12,7 +12,8 @@ namespace vantrel {
 // for drawings that follow data that keeps coming. A new target starts from what is drawn at that
 // very moment, worked out from the time since the last start rather than from the last step, so
 // targets that come faster than the move lasts never hold it back: the drawing converges on the
-// newest data at any rate.
+// newest data at any rate. Steps come every 20 ms while a move lasts (at most 50 redraws a
+// second) from one timer that a new target does not restart.
 class ValueTransition : public QObject {
   Q_OBJECT
 
@@ -24,12 +25,20 @@ class ValueTransition : public QObject {
   // Starts moving from the values drawn now to `target` (of the same length); nothing when it is
   // already the target.
   void setTarget(std::vector<double> target);
-  // Starts moving from `from` to `target` (of the same length), now.
+  // Starts moving from `from` to `target` (of the same length), now; a move under way goes on
+  // from there with the same steps.
   void start(std::vector<double> from, std::vector<double> target);
 
   // The values to draw now.
   std::vector<double> current() const;
   const std::vector<double>& target() const { return target_; }
+  // Whether a move is under way (steps are coming).
+  bool isMoving() const { return steps_.isActive(); }
+
+  static constexpr int kStepMs = 20;
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   double progress() const;
@@ -39,7 +48,7 @@ class ValueTransition : public QObject {
   std::vector<double> target_;
   QElapsedTimer started_;
   // Only paces the steps; where they are comes from the clock.
-  QVariantAnimation steps_;
+  QBasicTimer steps_;
   std::function<void()> onStep_;
 };
 
