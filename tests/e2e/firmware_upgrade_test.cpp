@@ -16,7 +16,7 @@
 
 #include "e2e/running_program.h"
 #include "e2e/served_compatibility_document.h"
-#include "features/firmware_page/platform_firmware_file_picker.h"
+#include "platform/platform_firmware_file_picker.h"
 #include "features/shell/shell_destinations.h"
 #include "integration/board_sim_process.h"
 #include "shared/ui/status_pill.h"

@@ -11,7 +11,7 @@
 
 #include "features/device_session/device_session_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
-#include "features/shell/device_session_controller_view.h"
+#include "features/device_session/device_session_controller_view.h"
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/simulated_serial_transport_factory.h"
 #include "support/run_on_virtual_time.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/vantrel_app.h"
-#include "features/shell/device_session_view.h"
+#include "features/device_session/device_session_view.h"
 #include "i18n/app_locale.h"
 #include "i18n/app_localization.h"
 #include "shared/change_notifier.h"

@@ -1,7 +1,7 @@
 #include "app/vantrel_app_root.h"
 
 #include "app/vantrel_app.h"
-#include "features/shell/device_session_controller_view.h"
+#include "features/device_session/device_session_controller_view.h"
 #include "features/shell/serial_port_picker_dialog.h"
 #include "platform/settings_kept_calibration_store.h"
 #include "shared/ui/ui_text.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/ui/desktop_url_launcher.h"
+#include "platform/desktop_url_launcher.h"
 
 namespace vantrel {
 namespace {

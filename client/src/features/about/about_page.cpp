@@ -9,7 +9,7 @@
 #include <string>
 
 #include "features/about/about_info_row.h"
-#include "shared/ui/desktop_url_launcher.h"
+#include "platform/desktop_url_launcher.h"
 #include "features/about/join_qq_group_label.h"
 #include "platform/local_calendar.h"
 #include "shared/ui/page_column.h"

@@ -12,11 +12,11 @@
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
-#include "shared/ui/desktop_url_launcher.h"
+#include "platform/desktop_url_launcher.h"
 #include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/theme.h"
-#include "shared/ui/ui_tasks.h"
+#include "shared/async/ignoring_failure.h"
 #include "shared/ui/ui_text.h"
 
 namespace vantrel {

@@ -7,22 +7,10 @@
 #include "features/device_session/device_error_report.h"
 #include "features/device_session/device_session_errors.h"
 #include "features/serial_protocol/standard_frame.h"
+#include "shared/async/ignoring_failure.h"
 #include "shared/errors.h"
 
 namespace vantrel {
-namespace {
-
-// The automatic identity query is fire-and-forget: its failures show through the controller's
-// own state, so nobody needs to hear about them again.
-Task<void> ignoringFailure(Task<void> work) {
-  try {
-    co_await std::move(work);
-  } catch (...) {
-  }
-}
-
-}  // namespace
-
 DeviceSessionController::DeviceSessionController(
     std::shared_ptr<SerialConnectionController> serialController, Scheduler& scheduler,
     WallClock clock)

@@ -14,7 +14,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "shared/ui/desktop_url_launcher.h"
+#include "platform/desktop_url_launcher.h"
 #include "features/download/download_bridge.h"
 #include "features/download/download_link_policy.h"
 #include "features/download/download_scripts.h"

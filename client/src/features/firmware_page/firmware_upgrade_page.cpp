@@ -10,7 +10,7 @@
 #include "features/firmware_page/firmware_metadata_card.h"
 #include "features/firmware_page/firmware_progress_card.h"
 #include "features/serial_connection/serial_connection_controller.h"
-#include "features/shell/device_session_view.h"
+#include "features/device_session/device_session_view.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"

@@ -5,7 +5,7 @@
 
 #include "features/overview/device_info_pair_card.h"
 #include "features/overview/runtime_format.h"
-#include "features/shell/device_session_view.h"
+#include "features/device_session/device_session_view.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
@@ -14,7 +14,7 @@
 #include "shared/ui/page_header.h"
 #include "shared/ui/section_card.h"
 #include "shared/ui/theme.h"
-#include "shared/ui/ui_tasks.h"
+#include "shared/async/ignoring_failure.h"
 #include "shared/ui/ui_text.h"
 
 namespace vantrel {

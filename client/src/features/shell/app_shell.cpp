@@ -7,10 +7,10 @@
 
 #include "features/calibration_keeping/upgrade_calibration_guard.h"
 #include "features/firmware/firmware_compatibility_service.h"
-#include "features/firmware_page/platform_firmware_file_picker.h"
+#include "platform/platform_firmware_file_picker.h"
 #include "features/recording/sensor_recording_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
-#include "features/shell/device_session_view.h"
+#include "features/device_session/device_session_view.h"
 #include "features/shell/navigation_rail.h"
 #include "features/shell/shell_pages.h"
 #include "features/shell/top_bar.h"

@@ -6,7 +6,7 @@
 #include "features/calibration_keeping/kept_calibration_store.h"
 #include "features/firmware/firmware_compatibility_service.h"
 #include "features/shell/app_shell.h"
-#include "features/shell/device_session_view.h"
+#include "features/device_session/device_session_view.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/dialog_answer.h"

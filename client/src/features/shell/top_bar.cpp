@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "features/serial_connection/serial_connection_controller.h"
-#include "features/shell/device_session_view.h"
+#include "features/device_session/device_session_view.h"
 #include "features/shell/language_menu.h"
 #include "features/shell/link_health_view.h"
 #include "features/shell/shell_labels.h"

@@ -1,4 +1,4 @@
-#include "features/firmware_page/platform_firmware_file_picker.h"
+#include "platform/platform_firmware_file_picker.h"
 
 #include <QFileDialog>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "features/firmware/firmware_file_exception.h"
-#include "features/firmware_page/platform_firmware_file_picker.h"
+#include "platform/platform_firmware_file_picker.h"
 #include "shared/async/virtual_scheduler.h"
 #include "ui/ui_test_support.h"
 

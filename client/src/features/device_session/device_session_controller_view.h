@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "features/device_session/device_session_controller.h"
-#include "features/shell/device_session_view.h"
+#include "features/device_session/device_session_view.h"
 
 namespace vantrel {
 

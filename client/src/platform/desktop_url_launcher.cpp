@@ -1,4 +1,4 @@
-#include "shared/ui/desktop_url_launcher.h"
+#include "platform/desktop_url_launcher.h"
 
 #include <QDesktopServices>
 
