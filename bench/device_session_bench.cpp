@@ -9,8 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "features/device_session/device_session_controller.h"
-#include "features/serial_connection/serial_connection_controller.h"
+#include "features/device_session/device_link.h"
 #include "features/serial_protocol/standard_frame.h"
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/simulated_board.h"
@@ -50,11 +49,10 @@ class SessionRig {
  public:
   using MakeFactory = std::function<std::shared_ptr<SerialTransportFactory>(Scheduler&)>;
 
-  explicit SessionRig(const MakeFactory& makeFactory) {
-    serial = std::make_shared<SerialConnectionController>(makeFactory(scheduler), scheduler,
-                                                          [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(
-        serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
+  explicit SessionRig(const MakeFactory& makeFactory)
+      : link(
+            makeFactory(scheduler), scheduler, [] { return WallClockTime{}; },
+            [this] { return toMilliseconds(scheduler.now()); }) {
     sampleSubscription =
         session->subscribeSensorSamples([this](const DeviceSensorSample& sample, std::int64_t) {
           ++samples;
@@ -65,8 +63,7 @@ class SessionRig {
   SessionRig(const SessionRig&) = delete;
   SessionRig& operator=(const SessionRig&) = delete;
   ~SessionRig() {
-    session->dispose();
-    serial->dispose();
+    link.dispose();
     scheduler.runUntilIdle();
   }
 
@@ -87,8 +84,9 @@ class SessionRig {
   }
 
   VirtualScheduler scheduler;
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
+  DeviceLink link;
+  const std::shared_ptr<SerialConnectionController>& serial = link.serial();
+  const std::shared_ptr<DeviceSessionController>& session = link.session();
   std::uint64_t samples = 0;
   std::uint64_t notifications = 0;
   ListenerSubscription sampleSubscription;

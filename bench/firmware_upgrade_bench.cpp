@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "features/device_session/device_session_controller.h"
+#include "features/device_session/device_link.h"
 #include "features/firmware/firmware_upgrade_controller.h"
 #include "features/firmware/iap_frame.h"
 #include "features/serial_connection/serial_connection_controller.h"
@@ -17,22 +17,13 @@
 #include "simulator/seeded_random.h"
 #include "simulator/simulated_serial_transport_factory.h"
 #include "simulator/wire_timing.h"
+#include "support/compatibility_document.h"
+#include "support/one_file_picker.h"
 
 namespace vantrel::sim {
 namespace {
 
 constexpr std::size_t kImageSize = 64 * 1024;
-
-class OneFilePicker final : public FirmwareFilePicker {
- public:
-  explicit OneFilePicker(Bytes file) : file_(std::move(file)) {}
-  Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override {
-    co_return FirmwareFileSelection{"app.bin", file_};
-  }
-
- private:
-  Bytes file_;
-};
 
 // Runs the scheduler from deadline to deadline until the task has ended.
 void runToEnd(VirtualScheduler& scheduler, Task<void>& task) {
@@ -52,18 +43,18 @@ struct Bench {
     settings.flashSize = 2 * kImageSize;
     settings.faults.startInBootloader = true;
     board = std::make_shared<SimulatedBoard>(scheduler, settings);
-    serial = std::make_shared<SerialConnectionController>(
+    link.emplace(
         std::make_shared<SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-        [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(serial, scheduler,
-                                                        [] { return std::int64_t{0}; });
+        [] { return WallClockTime{}; }, [] { return std::int64_t{0}; });
+    serial = link->serial();
+    session = link->session();
     FirmwareUpgradeController::Platform platform;
-    platform.filePicker = std::make_shared<OneFilePicker>(packageFile);
+    platform.filePicker =
+        std::make_shared<testing::OneFilePicker>(FirmwareFileSelection{"app.bin", packageFile});
     platform.fetch = [](std::string) -> Task<std::string> {
-      co_return R"({"schemaVersion": 2, "productId": "0x01", "new": "0x22",
-                    "compatibility": {"straight": {"0x12": ["0x22"]}, "bow": {}}})";
+      co_return testing::compatibilityDocument(0x22, {0x22});
     };
-    platform.compatibilityDocumentUrl = "https://maker.example/firmware-compatibility.json";
+    platform.compatibilityDocumentUrl = testing::kCompatibilityDocumentUrl;
     platform.wallClock = [] { return std::int64_t{0}; };
     controller = FirmwareUpgradeController::forDevice(serial, session, scheduler, platform);
     receiving = serial->subscribeBytes([this](ByteView chunk) { receivedBytes += chunk.size(); });
@@ -76,11 +67,11 @@ struct Bench {
   }
   ~Bench() {
     controller->dispose();
-    session->dispose();
-    serial->dispose();
+    link->dispose();
   }
 
   VirtualScheduler scheduler;
+  std::optional<DeviceLink> link;
   std::shared_ptr<SimulatedBoard> board;
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<DeviceSessionController> session;

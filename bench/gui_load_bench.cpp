@@ -6,11 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
-#include "spawned_program.h"
+#include "support/child_process.h"
 
 namespace vantrel::bench {
 namespace {
@@ -21,19 +22,20 @@ void measureTour(benchmark::State& state, const char* platform) {
     return;
   }
   setenv("QT_QPA_PLATFORM", platform, 1);
+  testing::ProcessRequest tour;
+  tour.argv = {VANTREL_GUI_TOUR_PROGRAM};
+  tour.hangLimit = std::chrono::minutes(10);
+  tour.onLine = [&](const std::string& line) {
+    std::istringstream words(line);
+    std::string kind;
+    std::string name;
+    double value = 0;
+    words >> kind;
+    if (kind == "cpu" && words >> name >> value) state.counters[name + "_%"] = value;
+    if (kind == "peak-resident-kib" && words >> value) state.counters["peak_resident_KiB"] = value;
+  };
   for (auto _ : state) {
-    const bool finished =
-        runProgram(VANTREL_GUI_TOUR_PROGRAM, {}, [&](const std::string& line, auto) {
-          std::istringstream words(line);
-          std::string kind;
-          std::string name;
-          double value = 0;
-          words >> kind;
-          if (kind == "cpu" && words >> name >> value) state.counters[name + "_%"] = value;
-          if (kind == "peak-resident-kib" && words >> value)
-            state.counters["peak_resident_KiB"] = value;
-        });
-    if (!finished) {
+    if (testing::runProcess(tour).exitCode != 0) {
       state.SkipWithError("the tour did not finish");
       return;
     }

@@ -5,12 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "spawned_program.h"
+#include "support/child_process.h"
 
 namespace vantrel::bench {
 namespace {
@@ -24,13 +25,19 @@ struct StartUp {
 bool startOnce(const std::string& program, const std::vector<std::string>& arguments,
                StartUp& result) {
   bool reported = false;
-  const bool exited = runProgram(program, arguments, [&](const std::string& line, auto since) {
+  testing::ProcessRequest request;
+  request.argv = {program};
+  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+  request.hangLimit = std::chrono::minutes(2);
+  const auto start = std::chrono::steady_clock::now();
+  request.onLine = [&](const std::string& line) {
     if (reported) return;
     reported =
         std::sscanf(line.c_str(), "first-frame resident-kib=%ld", &result.residentKibibytes) == 1;
-    result.seconds = since.count();
-  });
-  return exited && reported;
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  return testing::runProcess(request).exitCode == 0 && reported;
 }
 
 void measureStartUp(benchmark::State& state, const std::string& program,

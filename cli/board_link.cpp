@@ -21,17 +21,11 @@ constexpr Duration kRestartIdentityLimit =
 }  // namespace
 
 BoardLink::BoardLink(Scheduler& scheduler, BoardAccess& access)
-    : scheduler_(scheduler), access_(access) {
-  serial_ = std::make_shared<SerialConnectionController>(
-      access.transportFactory(), scheduler, [] { return std::chrono::system_clock::now(); });
-  session_ = std::make_shared<DeviceSessionController>(serial_, scheduler, &wallClockMs);
-}
-
-BoardLink::~BoardLink() {
-  if (closed_) return;
-  session_->dispose();
-  serial_->dispose();
-}
+    : scheduler_(scheduler),
+      access_(access),
+      link_(
+          access.transportFactory(), scheduler, [] { return std::chrono::system_clock::now(); },
+          &wallClockMs) {}
 
 std::int64_t BoardLink::wallClockMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -40,13 +34,13 @@ std::int64_t BoardLink::wallClockMs() {
 }
 
 Task<void> BoardLink::connect() {
-  co_await serial_->connect();
-  switch (serial_->state()) {
+  co_await serial()->connect();
+  switch (serial()->state()) {
     case SerialConnectionState::connected:
       co_return;
     case SerialConnectionState::failed:
-      throw CliFailure(ExitCode::noConnection, serial_->errorMessage().value_or(""),
-                       serial_->errorUserMessage(), serial_->errorHint());
+      throw CliFailure(ExitCode::noConnection, serial()->errorMessage().value_or(""),
+                       serial()->errorUserMessage(), serial()->errorHint());
     default:
       throw CliFailure(ExitCode::noConnection,
                        access_.noPortReason().value_or("no serial port was chosen"));
@@ -54,16 +48,16 @@ Task<void> BoardLink::connect() {
 }
 
 void BoardLink::ensureConnected() const {
-  if (serial_->state() == SerialConnectionState::connected) return;
-  if (serial_->errorMessage()) {
-    throw CliFailure(ExitCode::failed, *serial_->errorMessage(), serial_->errorUserMessage());
+  if (serial()->state() == SerialConnectionState::connected) return;
+  if (serial()->errorMessage()) {
+    throw CliFailure(ExitCode::failed, *serial()->errorMessage(), serial()->errorUserMessage());
   }
   throw CliFailure(ExitCode::failed, FailureMessage(kSerialNotConnected));
 }
 
 // The conditions are built before the co_await: g++ 12 mis-compiles temporaries inside one.
 Task<std::optional<DeviceInfo>> BoardLink::settleIdentity() {
-  const auto session = session_;
+  const auto session = link_.session();
   std::function<bool()> identified = [session] { return session->deviceInfoReady(); };
   const std::optional<DeviceInfo> info =
       co_await settleIdentityWhen(std::move(identified), kIdentityLimit);
@@ -72,8 +66,8 @@ Task<std::optional<DeviceInfo>> BoardLink::settleIdentity() {
 
 Task<std::optional<DeviceInfo>> BoardLink::settleIdentityWhen(std::function<bool()> identified,
                                                               Duration limit) {
-  const auto session = session_;
-  std::vector<ChangeNotifier*> sources{serial_.get(), session_.get()};
+  const auto session = link_.session();
+  std::vector<ChangeNotifier*> sources{serial().get(), session.get()};
   auto settled = [this, session, identified] {
     ensureConnected();
     return identified() || (!session->isLoadingDeviceInfo() && session->errorMessage().has_value());
@@ -89,7 +83,7 @@ Task<DeviceInfo> BoardLink::identify() {
 }
 
 Task<DeviceInfo> BoardLink::identifyAfterRestart() {
-  const auto session = session_;
+  const auto session = link_.session();
   std::function<bool()> identified = [session] {
     return session->notice() == DeviceNotice::deviceInfoLoaded;
   };
@@ -101,19 +95,14 @@ Task<DeviceInfo> BoardLink::identifyAfterRestart() {
 DeviceInfo BoardLink::requireIdentity(const std::optional<DeviceInfo>& info) const {
   if (!info) {
     throw CliFailure(ExitCode::failed,
-                     session_->errorMessage().value_or(kDeviceResponseTimeout.fallback),
-                     session_->errorUserMessage());
+                     session()->errorMessage().value_or(kDeviceResponseTimeout.fallback),
+                     session()->errorUserMessage());
   }
   return *info;
 }
 
 Task<void> BoardLink::close() {
-  if (closed_) co_return;
-  closed_ = true;
-  const auto serial = serial_;
-  session_->dispose();
-  co_await serial->disconnect();
-  serial->dispose();
+  return link_.close();
 }
 
 }  // namespace vantrel::cli

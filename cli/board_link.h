@@ -6,6 +6,7 @@
 
 #include "board_access.h"
 #include "features/device_session/device_info.h"
+#include "features/device_session/device_link.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "shared/async/scheduler.h"
@@ -13,18 +14,17 @@
 
 namespace vantrel::cli {
 
-// The two process-wide controllers of the GUI's root, for one command: the serial link and the
-// device session over it, created on the chosen board access.
+// The GUI root's device link, for one command: the serial link and the device session over it,
+// created on the chosen board access.
 class BoardLink {
  public:
   BoardLink(Scheduler& scheduler, BoardAccess& access);
-  ~BoardLink();
   BoardLink(const BoardLink&) = delete;
   BoardLink& operator=(const BoardLink&) = delete;
 
   Scheduler& scheduler() const { return scheduler_; }
-  const std::shared_ptr<SerialConnectionController>& serial() const { return serial_; }
-  const std::shared_ptr<DeviceSessionController>& session() const { return session_; }
+  const std::shared_ptr<SerialConnectionController>& serial() const { return link_.serial(); }
+  const std::shared_ptr<DeviceSessionController>& session() const { return link_.session(); }
   // The session's clock: wall-clock milliseconds since the epoch.
   static std::int64_t wallClockMs();
 
@@ -51,9 +51,7 @@ class BoardLink {
 
   Scheduler& scheduler_;
   BoardAccess& access_;
-  std::shared_ptr<SerialConnectionController> serial_;
-  std::shared_ptr<DeviceSessionController> session_;
-  bool closed_ = false;
+  DeviceLink link_;
 };
 
 }  // namespace vantrel::cli

@@ -16,9 +16,9 @@
 
 #include "e2e/running_program.h"
 #include "e2e/served_compatibility_document.h"
-#include "platform/platform_firmware_file_picker.h"
 #include "features/shell/shell_destinations.h"
 #include "integration/board_sim_process.h"
+#include "platform/platform_firmware_file_picker.h"
 #include "shared/ui/status_pill.h"
 #include "shared/ui/ui_text.h"
 
@@ -30,8 +30,9 @@ namespace {
 class FirmwareUpgrade : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runProgram({VANTREL_MAKE_PACKAGE, "--output", package.toStdString(), "--version",
-                          "0x22", "--image-size", "4096"}),
+    ASSERT_EQ(runProcess({VANTREL_MAKE_PACKAGE, "--output", package.toStdString(), "--version",
+                          "0x22", "--image-size", "4096"})
+                  .exitCode,
               0);
   }
 
@@ -79,7 +80,7 @@ class FirmwareUpgrade : public ::testing::Test {
 
   QTemporaryDir folder;
   const QString package = folder.filePath(QStringLiteral("vantrel-2.2.bin"));
-  ServedCompatibilityDocument document{"0x22", R"(["0x21", "0x22"])"};
+  ServedCompatibilityDocument document{0x22, {0x21, 0x22}};
 };
 
 // Upgrade mode is entered right after connecting, while the connection-time checks may still be

@@ -30,7 +30,7 @@ TEST(Reminders, AnUncalibratedBoardIsRemindedOfAndCalibrateNowOpensTheCalibratio
 }
 
 TEST(Reminders, NewerFirmwareInTheCompatibilityDocumentIsRemindedOf) {
-  ServedCompatibilityDocument document("0x30", R"(["0x21", "0x30"])");
+  ServedCompatibilityDocument document(0x30, {0x21, 0x30});
   RunningProgram program({"--demo"});
   ASSERT_TRUE(program.connectAndIdentify(kDemoPort, kFactoryVersion));
 

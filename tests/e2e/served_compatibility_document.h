@@ -5,19 +5,19 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "support/compatibility_document.h"
 #include "support/loopback_http_server.h"
 
 namespace vantrel::testing {
 
 class ServedCompatibilityDocument {
  public:
-  // The simulated straight board (hardware 1.2) may run `allowed` (a JSON array of version
-  // bytes); `newest` is the newest firmware there is.
-  ServedCompatibilityDocument(const std::string& newest, const std::string& allowed)
-      : server_({.body = R"({"schemaVersion": 2, "productId": "0x01", "new": ")" + newest +
-                         R"(", "compatibility": {"straight": {"0x12": )" + allowed +
-                         R"(}, "bow": {}}})"}) {
+  // The simulated straight board (hardware 1.2) may run `allowed`; `newest` is the newest
+  // firmware there is.
+  ServedCompatibilityDocument(int newest, const std::vector<int>& allowed)
+      : server_({.body = compatibilityDocument(newest, allowed)}) {
     ::setenv("VANTREL_COMPATIBILITY_URL", server_.url("/firmware-compatibility.json").c_str(), 1);
   }
   ~ServedCompatibilityDocument() { ::unsetenv("VANTREL_COMPATIBILITY_URL"); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -10,11 +11,15 @@ namespace vantrel::testing {
 // Hands out one file, as a user who always picks the same package would.
 class OneFilePicker final : public FirmwareFilePicker {
  public:
-  explicit OneFilePicker(FirmwareFileSelection file) : file_(std::move(file)) {}
-  Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override { co_return file_; }
+  explicit OneFilePicker(FirmwareFileSelection file)
+      : read_([file = std::move(file)] { return file; }) {}
+  // Reads the file each time the dialog closes, as the platform's picker does.
+  explicit OneFilePicker(std::function<FirmwareFileSelection()> read) : read_(std::move(read)) {}
+
+  Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override { co_return read_(); }
 
  private:
-  FirmwareFileSelection file_;
+  std::function<FirmwareFileSelection()> read_;
 };
 
 }  // namespace vantrel::testing

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "features/calibration_keeping/upgrade_calibration_guard.h"
+#include "features/device_session/device_link.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/firmware_page/firmware_upgrade_page.h"
 #include "features/overview/overview_page.h"
@@ -25,8 +26,8 @@
 #include "shared/ui/page_header.h"
 #include "shared/ui/status_pill.h"
 #include "support/fake_serial_transport.h"
+#include "support/simulated_board_link.h"
 #include "ui/firmware_page/scripted_firmware_platform.h"
-#include "ui/simulated_board_link.h"
 #include "ui_test_support.h"
 
 namespace vantrel {
@@ -40,11 +41,6 @@ class AppShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::useLocale(AppLocale::en());
-    serial = std::make_shared<SerialConnectionController>(factory, scheduler,
-                                                          [] { return WallClockTime{}; });
-    // An idle session controller on the same link, for the pages that take the controller.
-    sessionController = std::make_shared<DeviceSessionController>(serial, scheduler,
-                                                                  [] { return std::int64_t{0}; });
     shell = std::make_unique<AppShell>(
         AppShellConfig{serial,
                        session,
@@ -60,8 +56,7 @@ class AppShellTest : public ::testing::Test {
   void TearDown() override {
     shell.reset();
     testing::flushDeletes();
-    sessionController->dispose();
-    serial->dispose();
+    link.dispose();
   }
 
   // The title of the page shown now.
@@ -79,9 +74,12 @@ class AppShellTest : public ::testing::Test {
   VirtualScheduler scheduler;
   std::shared_ptr<FakeSerialTransportFactory> factory =
       std::make_shared<FakeSerialTransportFactory>(scheduler);
-  std::shared_ptr<SerialConnectionController> serial;
+  // The shell's link; its idle session controller serves the pages that take the controller.
+  DeviceLink link{factory, scheduler, [] { return WallClockTime{}; },
+                  [] { return std::int64_t{0}; }};
+  const std::shared_ptr<SerialConnectionController>& serial = link.serial();
   std::shared_ptr<FakeDeviceSession> session = std::make_shared<FakeDeviceSession>();
-  std::shared_ptr<DeviceSessionController> sessionController;
+  const std::shared_ptr<DeviceSessionController>& sessionController = link.session();
   std::shared_ptr<testing::ScriptedFilePicker> picker =
       std::make_shared<testing::ScriptedFilePicker>();
   testing::ScriptedDocument document;
@@ -534,7 +532,7 @@ TEST_F(AppShellOnBoardTest, OwnsTheUpgradeControllerOfItsFirmwarePageAndDisposes
 
 TEST_F(AppShellOnBoardTest, BootloaderBoardLocksTheRailOnTheFirmwarePageUntilItLeaves) {
   start(boardSettings(/*uncalibrated=*/true, /*inBootloader=*/true),
-        testing::ScriptedDocument::listing(0x21, {0x21}));
+        testing::compatibilityDocument(0x21, {0x21}));
   shell->selectRailPosition(1);
   EXPECT_EQ(shell->selectedDestination(), 1);
   connectAndSettle();
@@ -587,7 +585,7 @@ TEST_F(AppShellOnBoardTest, RemindersFollowTheCalibrationValuesAndTheNewestVersi
     SCOPED_TRACE(c.name);
     document.urls.clear();
     std::optional<std::string> body;
-    if (c.newest) body = testing::ScriptedDocument::listing(*c.newest, {0x21});
+    if (c.newest) body = testing::compatibilityDocument(*c.newest, {0x21});
     start(boardSettings(c.uncalibrated), body);
     connectAndSettle();
     std::vector<QString> shown;
@@ -610,7 +608,7 @@ TEST_F(AppShellOnBoardTest, RemindersFollowTheCalibrationValuesAndTheNewestVersi
 }
 
 TEST_F(AppShellOnBoardTest, CalibrationReminderComesOncePerConnectionAndLeadsToCalibration) {
-  start(boardSettings(true), testing::ScriptedDocument::listing(0x21, {0x21}));
+  start(boardSettings(true), testing::compatibilityDocument(0x21, {0x21}));
   EXPECT_EQ(shell->connectionGeneration(), 0u);
   connectAndSettle();
   EXPECT_EQ(shell->connectionGeneration(), 1u);
@@ -638,7 +636,7 @@ TEST_F(AppShellOnBoardTest, CalibrationReminderComesOncePerConnectionAndLeadsToC
 }
 
 TEST_F(AppShellOnBoardTest, FirmwareReminderFollowsOnTheCalibrationPageAndLeadsToDownloads) {
-  start(boardSettings(true), testing::ScriptedDocument::listing(0x22, {0x21, 0x22}));
+  start(boardSettings(true), testing::compatibilityDocument(0x22, {0x21, 0x22}));
   connectAndSettle();
   answerReminder("calibrationReminder.openSteps");
   EXPECT_EQ(shell->selectedDestination(), 3);
@@ -654,7 +652,7 @@ TEST_F(AppShellOnBoardTest, FirmwareReminderFollowsOnTheCalibrationPageAndLeadsT
 }
 
 TEST_F(AppShellOnBoardTest, DisconnectingClosesTheOpenReminderAndNothingFollows) {
-  start(boardSettings(true), testing::ScriptedDocument::listing(0x22, {0x21, 0x22}));
+  start(boardSettings(true), testing::compatibilityDocument(0x22, {0x21, 0x22}));
   connectAndSettle();
   ASSERT_EQ(openReminder(), QStringLiteral("calibration-reminder"));
   link->disconnect();
@@ -668,7 +666,7 @@ TEST_F(AppShellOnBoardTest, DisconnectingClosesTheOpenReminderAndNothingFollows)
 }
 
 TEST_F(AppShellOnBoardTest, ABoardAlreadyConnectedWhenTheShellAppearsIsChecked) {
-  start(boardSettings(true), testing::ScriptedDocument::listing(0x21, {0x21}),
+  start(boardSettings(true), testing::compatibilityDocument(0x21, {0x21}),
         /*connectFirst=*/true);
   EXPECT_EQ(shell->connectionGeneration(), 0u);
   EXPECT_TRUE(shell->remindersScheduled());

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "features/device_session/device_session_controller.h"
+#include "features/device_session/device_link.h"
 #include "features/firmware/firmware_package.h"
 #include "features/firmware/firmware_upgrade_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
@@ -23,26 +23,13 @@
 #include "shared/async/timeouts.h"
 #include "simulator/opening_block.h"
 #include "simulator/seeded_random.h"
+#include "support/compatibility_document.h"
+#include "support/one_file_picker.h"
 
 namespace vantrel::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The upgrade may only go to a version the maker lists for this board.
-const std::string kDocument = R"({"schemaVersion": 2, "productId": "0x01", "new": "0x22",
-    "compatibility": {"straight": {"0x12": ["0x21", "0x22"]}, "bow": {}}})";
-
-class PackagePicker final : public FirmwareFilePicker {
- public:
-  explicit PackagePicker(Bytes package) : package_(std::move(package)) {}
-  Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override {
-    co_return FirmwareFileSelection{"app-2.2.bin", package_};
-  }
-
- private:
-  Bytes package_;
-};
 
 // True once `done` holds; false when `limit` passed first.
 Task<bool> eventually(Scheduler& scheduler, std::function<bool()> done, Duration limit = 10s) {
@@ -62,20 +49,19 @@ class SerialLinkOnWindowsTest : public ::testing::Test {
     portName = port;
     auto factory = createSerialTransportFactory(
         scheduler, [name = portName](SerialPortListing list) { return pickPort(name, list); });
-    serial = std::make_shared<SerialConnectionController>(factory, scheduler,
-                                                          [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(
-        serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
+    link.emplace(
+        factory, scheduler, [] { return WallClockTime{}; },
+        [this] { return toMilliseconds(scheduler.now()); });
+    serial = link->serial();
+    session = link->session();
     sampling = session->subscribeSensorSamples(
         [this](const DeviceSensorSample&, std::int64_t) { ++samples; });
   }
 
   void TearDown() override {
-    if (!session) return;
+    if (!link) return;
     if (upgrade) upgrade->dispose();
-    session->dispose();
-    scheduler.runUntilDone(serial->disconnect());
-    serial->dispose();
+    scheduler.runUntilDone(link->close());
   }
 
   void connectAndIdentify() {
@@ -88,6 +74,7 @@ class SerialLinkOnWindowsTest : public ::testing::Test {
 
   EventLoopScheduler scheduler;
   std::string portName;
+  std::optional<DeviceLink> link;
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<DeviceSessionController> session;
   std::shared_ptr<FirmwareUpgradeController> upgrade;
@@ -128,10 +115,13 @@ TEST_F(SerialLinkOnWindowsTest, CalibrationValuesAreRead) {
 TEST_F(SerialLinkOnWindowsTest, A4KibFirmwareUpgradeGoesThroughTheBootloaderAndRunsTheNewVersion) {
   const Bytes image = sim::randomBytes(4096, 17);
   FirmwareUpgradeController::Platform platform;
-  platform.filePicker = std::make_shared<PackagePicker>(
-      buildFirmwarePackageFile(0x22, sim::OpeningBlock::describe(0x22, image).encode(), image));
-  platform.fetch = [](std::string) -> Task<std::string> { co_return kDocument; };
-  platform.compatibilityDocumentUrl = "https://maker.example/firmware-compatibility.json";
+  platform.filePicker = std::make_shared<OneFilePicker>(FirmwareFileSelection{
+      "app-2.2.bin",
+      buildFirmwarePackageFile(0x22, sim::OpeningBlock::describe(0x22, image).encode(), image)});
+  platform.fetch = [](std::string) -> Task<std::string> {
+    co_return compatibilityDocument(0x22, {0x21, 0x22});
+  };
+  platform.compatibilityDocumentUrl = kCompatibilityDocumentUrl;
   platform.wallClock = [] { return std::int64_t{1700000000000}; };
   upgrade = FirmwareUpgradeController::forDevice(serial, session, scheduler, platform);
   connectAndIdentify();

@@ -9,19 +9,16 @@
 namespace vantrel {
 
 VantrelAppRoot::VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions options)
-    : scheduler_(scheduler), options_(std::move(options)) {
-  // The serial controller first: the session controller subscribes to it on construction.
-  serialController_ = std::make_shared<SerialConnectionController>(
-      options_.createTransportFactory(
-          [this](SerialPortListing listPorts) { return pickPort(std::move(listPorts)); }),
-      scheduler_, options_.serialWallClock);
-  sessionController_ = std::make_shared<DeviceSessionController>(serialController_, scheduler_,
-                                                                 options_.sessionWallClock);
-  sessionView_ = std::make_shared<DeviceSessionControllerView>(sessionController_);
+    : scheduler_(scheduler),
+      options_(std::move(options)),
+      link_(options_.createTransportFactory(
+                [this](SerialPortListing listPorts) { return pickPort(std::move(listPorts)); }),
+            scheduler_, options_.serialWallClock, options_.sessionWallClock),
+      sessionView_(std::make_shared<DeviceSessionControllerView>(link_.session())) {
   loadSavedLocale();
-  VantrelAppConfig config{serialController_,
+  VantrelAppConfig config{link_.serial(),
                           sessionView_,
-                          sessionController_,
+                          link_.session(),
                           &scheduler_,
                           currentLocale_,
                           [this](const AppLocale& locale) { changeLocale(locale); },
@@ -34,8 +31,7 @@ VantrelAppRoot::VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions optio
 
 VantrelAppRoot::~VantrelAppRoot() {
   delete app_.data();
-  sessionController_->dispose();
-  serialController_->dispose();
+  link_.dispose();
 }
 
 void VantrelAppRoot::loadSavedLocale() {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "features/device_session/device_session_controller.h"
+#include "features/device_session/device_link.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "features/serial_connection/windows_serial_transport_factory.h"
 #include "i18n/app_locale.h"
@@ -34,7 +34,7 @@ class VantrelAppRoot {
   static constexpr const char* kLocaleKey = "app_locale_code";
 
   VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions options);
-  // Disposes the session controller first, then the serial controller.
+  // Closes the application, then disposes the link.
   ~VantrelAppRoot();
   VantrelAppRoot(const VantrelAppRoot&) = delete;
   VantrelAppRoot& operator=(const VantrelAppRoot&) = delete;
@@ -42,10 +42,10 @@ class VantrelAppRoot {
   VantrelApp* app() const { return app_; }
   const AppLocale& currentLocale() const { return currentLocale_; }
   const std::shared_ptr<SerialConnectionController>& serialController() const {
-    return serialController_;
+    return link_.serial();
   }
   const std::shared_ptr<DeviceSessionController>& sessionController() const {
-    return sessionController_;
+    return link_.session();
   }
 
   // Switches the UI at once, then stores the choice.
@@ -61,8 +61,7 @@ class VantrelAppRoot {
   Scheduler& scheduler_;
   VantrelAppRootOptions options_;
   AppLocale currentLocale_ = AppLocale::zhCN();
-  std::shared_ptr<SerialConnectionController> serialController_;
-  std::shared_ptr<DeviceSessionController> sessionController_;
+  DeviceLink link_;
   std::shared_ptr<DeviceSessionControllerView> sessionView_;
   // The port the user picked last, for the support report.
   std::shared_ptr<std::optional<SerialPortDescriptor>> pickedPort_ =

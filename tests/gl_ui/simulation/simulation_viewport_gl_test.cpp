@@ -14,7 +14,7 @@
 #include "features/simulation/simulation_viewport_3d.h"
 #include "features/simulation/simulation_viewport_card.h"
 #include "gl_ui/gl_test_application.h"
-#include "ui/simulation/simulated_board_session.h"
+#include "support/simulated_board_link.h"
 
 namespace vantrel {
 namespace {
@@ -197,7 +197,7 @@ TEST_F(SimulationViewportGlTest, AResizeBuildsANewRendererAndKeepsTheAngles) {
 
 TEST_F(SimulationViewportGlTest, AnotherBoardOnThePageBringsANewViewWithItsOwnModel) {
   VirtualScheduler scheduler;
-  testing::SimulatedBoardSession board(scheduler);
+  testing::SimulatedBoardLink board(scheduler);
   board.plug(testing::steadyBoard(DeviceBoardType::straight));
   auto page = std::make_unique<SimulationPage>(board.session, [] {});
   page->resize(1280, 1000);

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
+#include "support/child_process.h"
+#include "virtual_serial/virtual_serial_gtest.h"
 
 namespace vantrel::testing {
 
@@ -66,12 +67,7 @@ class CliTest : public ::testing::Test {
 // Tests against the board on a virtual serial port: skipped where virtual ports cannot be made.
 class CliOnBoardTest : public CliTest {
  protected:
-  void SetUp() override {
-    if (geteuid() != 0) {
-      GTEST_SKIP() << "vantrel-cli end-to-end tests need virtual serial ports, which need root "
-                      "(a private mount namespace over /sys/class/tty)";
-    }
-  }
+  void SetUp() override { VANTREL_REQUIRE_ROOT(); }
 };
 
 // Checks the error document of a failed --json run: exit code, fallback text and message key.

@@ -11,89 +11,38 @@
 #include <string>
 #include <vector>
 
-#include "features/device_session/device_session_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
-#include "features/serial_connection/windows_serial_transport_factory.h"
-#include "integration/board_sim_process.h"
-#include "integration/pick_port_by_name.h"
-#include "shared/async/virtual_scheduler.h"
+#include "integration/board_sim_link_fixture.h"
 #include "virtual_serial/real_io_pump.h"
-#include "virtual_serial/virtual_serial_gtest.h"
-#include "virtual_serial/virtual_serial_port.h"
 
 namespace vantrel::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::int64_t kWallEpochMs = 1'700'000'000'000;
-
-class DeviceSessionOverVirtualPortTest : public ::testing::Test {
+class DeviceSessionOverVirtualPortTest : public BoardSimLinkFixture {
  protected:
   void SetUp() override {
-    VANTREL_REQUIRE_VIRTUAL_SERIAL();
-    port = std::make_unique<VirtualSerialPort>(VirtualSerialPortOptions{"USB-SERIAL CH340", {}});
-    auto factory = createSerialTransportFactory(
-        scheduler,
-        [name = port->name()](SerialPortListing list) { return pickPort(name, std::move(list)); });
-    serial = std::make_shared<SerialConnectionController>(factory, scheduler,
-                                                          [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(
-        serial, scheduler, [this] { return kWallEpochMs + toMilliseconds(scheduler.now()); });
+    BoardSimLinkFixture::SetUp();
+    if (IsSkipped()) return;
     sampling = session->subscribeSensorSamples(
         [this](const DeviceSensorSample&, std::int64_t) { ++samples; });
   }
 
-  void TearDown() override {
-    if (!session) return;
-    session->dispose();
-    auto disconnecting = serial->disconnect();
-    disconnecting.start();
-    pumpUntil(scheduler, [&] { return disconnecting.isReady(); });
-    serial->dispose();
-    board.reset();
-  }
-
-  // Starts the board program on the port's device side; the port no longer holds it.
   void startBoard(std::vector<std::string> options = {"--line-speed", "20"}) {
-    const int master = port->releaseMaster();
-    board = std::make_unique<BoardSimProcess>(master, std::move(options));
-    ::close(master);
-    ASSERT_TRUE(board->running());
-  }
-
-  // Lets virtual time follow the wall clock, as the application's scheduler would, while the
-  // board answers in real time; until `done` holds or `wallLimit` passes.
-  bool runInRealTime(const std::function<bool()>& done, std::chrono::milliseconds wallLimit = 10s) {
-    const auto start = std::chrono::steady_clock::now();
-    const TimePoint virtualStart = scheduler.now();
-    for (;;) {
-      scheduler.runUntilIdle();
-      if (done()) return true;
-      const auto elapsed = std::chrono::steady_clock::now() - start;
-      if (elapsed > wallLimit) return false;
-      scheduler.waitForPost(1ms);
-      const TimePoint target = virtualStart + std::chrono::duration_cast<Duration>(
-                                                  std::chrono::steady_clock::now() - start);
-      if (target > scheduler.now()) scheduler.advanceBy(target - scheduler.now());
-    }
+    BoardSimLinkFixture::startBoard(std::move(options));
   }
 
   template <typename T>
   std::string runToEnd(Task<T>& task) {
     task.start();
-    if (!runInRealTime([&] { return task.isReady(); })) return "did not finish";
+    if (!runInRealTime(scheduler, [&] { return task.isReady(); })) return "did not finish";
     try {
       task.result();
     } catch (const std::exception& error) {
       return error.what();
     }
     return {};
-  }
-
-  void connectAndIdentify() {
-    scheduler.spawn(serial->connect(), "connect");
-    ASSERT_TRUE(runInRealTime([&] { return session->deviceInfoReady(); }));
   }
 
   // The hex texts the link logged as sent, oldest first, without the handshake's pings.
@@ -106,11 +55,6 @@ class DeviceSessionOverVirtualPortTest : public ::testing::Test {
     return frames;
   }
 
-  VirtualScheduler scheduler;
-  std::unique_ptr<VirtualSerialPort> port;
-  std::unique_ptr<BoardSimProcess> board;
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
   int samples = 0;
   ListenerSubscription sampling;
 };
@@ -209,7 +153,8 @@ TEST_F(DeviceSessionOverVirtualPortTest, RestartedBoardIsIdentifiedAgain) {
   EXPECT_EQ(session->notice(), DeviceNotice::restartRequested);
 
   // The session asks by itself until the board is back from its boot silence.
-  ASSERT_TRUE(runInRealTime([&] { return session->notice() == DeviceNotice::deviceInfoLoaded; }));
+  ASSERT_TRUE(runInRealTime(scheduler,
+                            [&] { return session->notice() == DeviceNotice::deviceInfoLoaded; }));
   EXPECT_TRUE(session->deviceInfoReady());
   EXPECT_FALSE(session->errorMessage());
   const std::vector<std::string> sent = sentFrames();
@@ -227,11 +172,11 @@ TEST_F(DeviceSessionOverVirtualPortTest, UnpluggingMidPollResetsTheSession) {
   connectAndIdentify();
   session->setSensorPollInterval(10);
   session->startSensorPolling();
-  ASSERT_TRUE(runInRealTime([&] { return samples >= 20; }));
+  ASSERT_TRUE(runInRealTime(scheduler, [&] { return samples >= 20; }));
   ASSERT_TRUE(session->sensorSample());
 
   board->stop();
-  ASSERT_TRUE(runInRealTime([&] { return !session->isConnected(); }));
+  ASSERT_TRUE(runInRealTime(scheduler, [&] { return !session->isConnected(); }));
   EXPECT_EQ(serial->state(), SerialConnectionState::disconnected);
   EXPECT_EQ(serial->errorMessage(), std::optional<std::string>("串口连接已关闭"));
   EXPECT_EQ(session->notice(), DeviceNotice::disconnected);

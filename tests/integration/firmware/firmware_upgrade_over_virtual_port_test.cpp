@@ -13,19 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "features/device_session/device_session_controller.h"
 #include "features/firmware/firmware_package.h"
 #include "features/firmware/firmware_upgrade_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
-#include "features/serial_connection/windows_serial_transport_factory.h"
-#include "integration/board_sim_process.h"
-#include "integration/pick_port_by_name.h"
-#include "shared/async/virtual_scheduler.h"
+#include "integration/board_sim_link_fixture.h"
 #include "simulator/opening_block.h"
 #include "simulator/seeded_random.h"
+#include "support/compatibility_document.h"
+#include "support/one_file_picker.h"
 #include "virtual_serial/real_io_pump.h"
-#include "virtual_serial/virtual_serial_gtest.h"
-#include "virtual_serial/virtual_serial_port.h"
 
 namespace vantrel::testing {
 namespace {
@@ -33,35 +29,18 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// The user picks one file: read from disk when the dialog closes, as the platform picker does.
-class OneFilePicker final : public FirmwareFilePicker {
- public:
-  explicit OneFilePicker(std::function<FirmwareFileSelection()> read) : read_(std::move(read)) {}
-  Task<std::optional<FirmwareFileSelection>> pickFirmwareFile() override { co_return read_(); }
-
- private:
-  std::function<FirmwareFileSelection()> read_;
-};
-
-const std::string kDocument = R"({"schemaVersion": 2, "productId": "0x01", "new": "0x22",
-    "compatibility": {"straight": {"0x12": ["0x21", "0x22"]}, "bow": {}}})";
-
-class FirmwareUpgradeOverVirtualPortTest : public ::testing::Test {
+class FirmwareUpgradeOverVirtualPortTest : public BoardSimLinkFixture {
  protected:
   void SetUp() override {
-    VANTREL_REQUIRE_VIRTUAL_SERIAL();
-    port = std::make_unique<VirtualSerialPort>(VirtualSerialPortOptions{"USB-SERIAL CH340", {}});
-    auto factory = createSerialTransportFactory(
-        scheduler,
-        [name = port->name()](SerialPortListing list) { return pickPort(name, std::move(list)); });
-    serial = std::make_shared<SerialConnectionController>(factory, scheduler,
-                                                          [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(serial, scheduler,
-                                                        [] { return std::int64_t{0}; });
+    BoardSimLinkFixture::SetUp();
+    if (IsSkipped()) return;
     FirmwareUpgradeController::Platform platform;
-    platform.filePicker = std::make_shared<OneFilePicker>([this] { return pickedFile(); });
-    platform.fetch = [](std::string) -> Task<std::string> { co_return kDocument; };
-    platform.compatibilityDocumentUrl = "https://maker.example/firmware-compatibility.json";
+    platform.filePicker =
+        std::make_shared<OneFilePicker>(std::function([this] { return pickedFile(); }));
+    platform.fetch = [](std::string) -> Task<std::string> {
+      co_return compatibilityDocument(0x22, {0x21, 0x22});
+    };
+    platform.compatibilityDocumentUrl = kCompatibilityDocumentUrl;
     platform.wallClock = [] { return std::int64_t{1700000000000}; };
     controller = FirmwareUpgradeController::forDevice(serial, session, scheduler, platform);
     dir = fs::temp_directory_path() / ("vantrel-fw-" + std::to_string(::getpid()));
@@ -71,12 +50,7 @@ class FirmwareUpgradeOverVirtualPortTest : public ::testing::Test {
   void TearDown() override {
     if (!controller) return;
     controller->dispose();
-    session->dispose();
-    auto disconnecting = serial->disconnect();
-    disconnecting.start();
-    pumpUntil(scheduler, [&] { return disconnecting.isReady(); });
-    serial->dispose();
-    board.reset();
+    BoardSimLinkFixture::TearDown();
     fs::remove_all(dir);
   }
 
@@ -88,12 +62,8 @@ class FirmwareUpgradeOverVirtualPortTest : public ::testing::Test {
 
   // Starts the board program on the port's device side and connects to it.
   void connectToBoard(std::vector<std::string> options) {
-    const int master = port->releaseMaster();
-    board = std::make_unique<BoardSimProcess>(master, std::move(options));
-    ::close(master);
-    ASSERT_TRUE(board->running());
-    scheduler.spawn(serial->connect(), "connect");
-    ASSERT_TRUE(runInRealTime([&] { return session->deviceInfoReady(); }));
+    startBoard(std::move(options));
+    connectAndIdentify();
   }
 
   void writePackage(Bytes bytes) {
@@ -102,25 +72,9 @@ class FirmwareUpgradeOverVirtualPortTest : public ::testing::Test {
                static_cast<std::streamsize>(bytes.size()));
   }
 
-  // Lets virtual time follow the wall clock, as the application's scheduler does, while the
-  // board answers in real time; until `done` holds or `wallLimit` passes.
-  bool runInRealTime(const std::function<bool()>& done, std::chrono::milliseconds wallLimit = 20s) {
-    const auto start = std::chrono::steady_clock::now();
-    const TimePoint virtualStart = scheduler.now();
-    for (;;) {
-      scheduler.runUntilIdle();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() - start > wallLimit) return false;
-      scheduler.waitForPost(1ms);
-      const TimePoint target = virtualStart + std::chrono::duration_cast<Duration>(
-                                                  std::chrono::steady_clock::now() - start);
-      if (target > scheduler.now()) scheduler.advanceBy(target - scheduler.now());
-    }
-  }
-
   void run(Task<void> task) {
     task.start();
-    ASSERT_TRUE(runInRealTime([&] { return task.isReady(); })) << "did not finish";
+    ASSERT_TRUE(runInRealTime(scheduler, [&] { return task.isReady(); })) << "did not finish";
     task.result();
   }
 
@@ -129,11 +83,6 @@ class FirmwareUpgradeOverVirtualPortTest : public ::testing::Test {
     EXPECT_EQ(controller->errorMessage(), text);
   }
 
-  VirtualScheduler scheduler;
-  std::unique_ptr<VirtualSerialPort> port;
-  std::unique_ptr<BoardSimProcess> board;
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
   std::shared_ptr<FirmwareUpgradeController> controller;
   fs::path dir;
   fs::path packagePath;
@@ -141,8 +90,9 @@ class FirmwareUpgradeOverVirtualPortTest : public ::testing::Test {
 
 TEST_F(FirmwareUpgradeOverVirtualPortTest, EntersTheBootloaderUpgradesAndRunsTheNewVersion) {
   packagePath = dir / "app-2.2.bin";
-  ASSERT_EQ(runProgram({VANTREL_MAKE_PACKAGE, "--output", packagePath.string(), "--version", "0x22",
-                        "--image-size", "2048"}),
+  ASSERT_EQ(runProcess({VANTREL_MAKE_PACKAGE, "--output", packagePath.string(), "--version", "0x22",
+                        "--image-size", "2048"})
+                .exitCode,
             0);
   connectToBoard({"--line-speed", "0"});
   ASSERT_EQ(session->deviceInfo()->softwareVersionRaw(), 0x21);

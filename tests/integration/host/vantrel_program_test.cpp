@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "integration/cli/cli_process.h"
+#include "support/child_process.h"
 
 namespace vantrel::testing {
 namespace {

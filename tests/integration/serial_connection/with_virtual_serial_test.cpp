@@ -1,4 +1,3 @@
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "virtual_serial/virtual_serial_gtest.h"
+
 namespace vantrel {
 namespace {
 
@@ -16,18 +18,7 @@ namespace fs = std::filesystem;
 // Runs the wrapper with `args` and returns its exit code.
 int runWrapper(std::vector<std::string> args) {
   args.insert(args.begin(), VANTREL_WITH_VIRTUAL_SERIAL);
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (auto& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return testing::runProcess(std::move(args)).exitCode;
 }
 
 // A program that opens the port, checks the modem lines answer (the shim), sends "ping" and
@@ -51,7 +42,7 @@ sys.exit(0 if got == b"pong" else 3)
 class WithVirtualSerialTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "virtual serial ports need root";
+    VANTREL_REQUIRE_ROOT();
     dir = fs::temp_directory_path() / ("vsim-" + std::to_string(::getpid()));
     fs::create_directories(dir);
   }

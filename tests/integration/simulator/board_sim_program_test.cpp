@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <libserialport.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "features/serial_protocol/standard_frame.h"
 #include "simulator/opening_block.h"
 #include "simulator/seeded_random.h"
+#include "support/child_process.h"
 #include "virtual_serial/virtual_serial_gtest.h"
 #include "virtual_serial/virtual_serial_port.h"
 
@@ -37,17 +37,7 @@ class BoardSimProgramTest : public ::testing::Test {
     const int master = port_->releaseMaster();
     std::vector<std::string> args{VANTREL_BOARD_SIM, "--stdio"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    child_ = fork();
-    if (child_ == 0) {
-      dup2(master, STDIN_FILENO);
-      dup2(master, STDOUT_FILENO);
-      std::vector<char*> argv;
-      for (auto& arg : args)
-        argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    child_ = testing::spawnProgram({args, {}, {{STDIN_FILENO, master}, {STDOUT_FILENO, master}}});
     close(master);
     ASSERT_GT(child_, 0);
     ASSERT_EQ(sp_get_port_by_name(port_->name().c_str(), &serial_), SP_OK);
@@ -66,7 +56,7 @@ class BoardSimProgramTest : public ::testing::Test {
     }
     if (child_ > 0) {
       kill(child_, SIGTERM);
-      waitpid(child_, nullptr, 0);
+      testing::waitForExit(child_);
     }
   }
 

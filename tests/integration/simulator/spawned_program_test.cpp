@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "integration/board_sim_process.h"
+#include "support/child_process.h"
 
 namespace vantrel::testing {
 namespace {
@@ -25,7 +25,7 @@ TEST(SpawnedProgram, DiesWithTheTestProgramThatStartedIt) {
     ::dup2(output[1], STDERR_FILENO);
     ::close(output[0]);
     ::close(output[1]);
-    const pid_t program = spawnProgram({"/bin/sleep", "600"});
+    const pid_t program = spawnProgram({{"/bin/sleep", "600"}});
     if (::write(started[1], &program, sizeof program) != sizeof program) ::_exit(1);
     ::pause();
     ::_exit(0);

@@ -132,10 +132,13 @@ void VirtualSerialEnvironment::enter() {
   });
 }
 
+std::optional<std::string> VirtualSerialEnvironment::rootMissingReason() {
+  if (::geteuid() == 0) return std::nullopt;
+  return "virtual serial ports need root (a private mount namespace and /dev entries)";
+}
+
 std::optional<std::string> VirtualSerialEnvironment::unavailableReason() {
-  if (::geteuid() != 0) {
-    return "virtual serial ports need root (a private mount namespace and /dev entries)";
-  }
+  if (auto reason = rootMissingReason()) return reason;
   if (!shimActive()) {
     return "the modem-line shim is not loaded (link vantrel_modem_line_shim_objects or "
            "LD_PRELOAD libvantrel_modem_line_shim.so)";

@@ -26,6 +26,8 @@ class VirtualSerialEnvironment {
  public:
   // Why virtual ports cannot be made in this process; none when they can (then it is entered).
   static std::optional<std::string> unavailableReason();
+  // Why with-virtual-serial cannot make them for the programs it runs; none when it can.
+  static std::optional<std::string> rootMissingReason();
   // Enters the environment once; later calls do nothing. Throws std::system_error on failure.
   static void enter();
   // True when the modem-line shim answers in this process.

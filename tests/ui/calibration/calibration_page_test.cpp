@@ -32,7 +32,7 @@
 #include "shared/ui/status_pill.h"
 #include "support/error_capture.h"
 #include "support/recording_url_launcher.h"
-#include "ui/simulated_board_link.h"
+#include "support/simulated_board_link.h"
 #include "ui/text_fit.h"
 
 namespace vantrel {

@@ -17,7 +17,7 @@
 #include "features/serial_connection/serial_connection_controller.h"
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/simulated_board.h"
-#include "ui/simulated_board_link.h"
+#include "support/simulated_board_link.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel::testing {

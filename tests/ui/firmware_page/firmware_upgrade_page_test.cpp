@@ -19,8 +19,8 @@
 #include "shared/ui/status_pill.h"
 #include "simulator/seeded_random.h"
 #include "support/memory_kept_calibration_store.h"
+#include "support/simulated_board_link.h"
 #include "ui/firmware_page/scripted_firmware_platform.h"
-#include "ui/simulated_board_link.h"
 #include "ui/text_fit.h"
 #include "ui/ui_test_support.h"
 
@@ -214,7 +214,7 @@ TEST_F(FirmwareUpgradePageTest, AChosenPathThatIsNoPackageFileShowsTheFailureCar
 // offered: no second start, no leaving the bootloader, no other package.
 TEST_F(FirmwareUpgradePageTest, DuringTheCompatibilityCheckTheStartShowsAsUnderWay) {
   start(inBootloader());
-  document.body = ScriptedDocument::listing(0x22, {0x21, 0x22});
+  document.body = testing::compatibilityDocument(0x22, {0x21, 0x22});
   document.answerAfter(scheduler, std::chrono::seconds(2));
   pick(0x22);
   page->startButton()->click();
@@ -235,7 +235,7 @@ TEST_F(FirmwareUpgradePageTest, DuringTheCompatibilityCheckTheStartShowsAsUnderW
 
 TEST_F(FirmwareUpgradePageTest, UpgradeShowsProgressThenTheCompletionDialog) {
   start(inBootloader());
-  document.body = ScriptedDocument::listing(0x22, {0x21, 0x22});
+  document.body = testing::compatibilityDocument(0x22, {0x21, 0x22});
   pick(0x22);
 
   // What the page shows at the first notification of the running upgrade.
@@ -299,7 +299,7 @@ TEST_F(FirmwareUpgradePageTest, UpgradeShowsProgressThenTheCompletionDialog) {
 
 TEST_F(FirmwareUpgradePageTest, CompletionDialogClosedWithEscapeStillEndsTheSuccess) {
   start(inBootloader());
-  document.body = ScriptedDocument::listing(0x22, {0x22});
+  document.body = testing::compatibilityDocument(0x22, {0x22});
   pick(0x22);
   page->startButton()->click();
   answer("firmware-start-dialog", "firmware.startDialog.confirm");
@@ -411,7 +411,7 @@ TEST_F(FirmwareUpgradePageTest, RefusedCheckOffersAForcedUpgradeBehindTwoConfirm
     SCOPED_TRACE(c.name);
     document = ScriptedDocument{};
     start(inBootloader());
-    document.body = ScriptedDocument::listing(0x22, {0x21, 0x22});
+    document.body = testing::compatibilityDocument(0x22, {0x21, 0x22});
     pick(0x23);  // not listed for this board
     const std::uint64_t received = link->board->bytesReceived();
     page->startButton()->click();

@@ -13,6 +13,7 @@
 #include "shared/async/virtual_scheduler.h"
 #include "shared/errors.h"
 #include "simulator/firmware_package_writer.h"
+#include "support/compatibility_document.h"
 
 namespace vantrel::testing {
 
@@ -35,20 +36,8 @@ class ScriptedFilePicker final : public FirmwareFilePicker {
 // reached. Records every address asked for.
 class ScriptedDocument {
  public:
-  static constexpr const char* kUrl = "https://maker.example/firmware-compatibility.json";
+  static constexpr const char* kUrl = kCompatibilityDocumentUrl;
   static constexpr std::int64_t kWallClock = 1700000000000;
-
-  // A document for the simulated board's straight board with hardware 0x12 that lists
-  // `versions` and names `newest` as the newest firmware.
-  static std::string listing(int newest, const std::vector<int>& versions) {
-    std::string list;
-    for (int version : versions) {
-      if (!list.empty()) list += ", ";
-      list += "\"" + hex(version) + "\"";
-    }
-    return R"({"schemaVersion": 2, "productId": "0x01", "new": ")" + hex(newest) +
-           R"(", "compatibility": {"straight": {"0x12": [)" + list + R"(]}, "bow": {}}})";
-  }
 
   FirmwareCompatibilityService::Fetch fetch() {
     return [this](std::string url) -> Task<std::string> {
@@ -71,11 +60,6 @@ class ScriptedDocument {
  private:
   Scheduler* slowOn_ = nullptr;
   Duration answerTime_{};
-
-  static std::string hex(int value) {
-    static const char* digits = "0123456789ABCDEF";
-    return std::string("0x") + digits[(value >> 4) & 0xF] + digits[value & 0xF];
-  }
 };
 
 inline FirmwareUpgradeController::Platform scriptedPlatform(

@@ -16,7 +16,7 @@
 #include "shared/async/virtual_scheduler.h"
 #include "shared/ui/page_header.h"
 #include "simulator/simulated_board.h"
-#include "ui/simulated_board_link.h"
+#include "support/simulated_board_link.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel {

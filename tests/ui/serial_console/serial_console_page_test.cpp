@@ -22,8 +22,8 @@
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/page_header.h"
 #include "support/error_capture.h"
-#include "ui/simulated_board_link.h"
 #include "support/local_morning.h"
+#include "support/simulated_board_link.h"
 
 namespace vantrel {
 namespace {
@@ -109,7 +109,9 @@ class SerialConsolePageTest : public ::testing::Test {
   bool frozenClock = false;
   testing::SimulatedBoardLink link{
       scheduler, sim::BoardSettings{}, [this] { return toMilliseconds(scheduler.now()); },
-      [this] { return frozenClock ? testing::localMorning() : testing::localMorning() + scheduler.now(); }};
+      [this] {
+        return frozenClock ? testing::localMorning() : testing::localMorning() + scheduler.now();
+      }};
   // What the page's save dialog answers.
   std::optional<QString> chosenLogFile;
   std::unique_ptr<SerialConsolePage> page;

@@ -19,7 +19,7 @@
 #include "shared/ui/page_header.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
-#include "ui/simulation/simulated_board_session.h"
+#include "support/simulated_board_link.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel {
@@ -84,7 +84,7 @@ class SimulationPageTest : public ::testing::Test {
   }
 
   VirtualScheduler scheduler;
-  testing::SimulatedBoardSession board{scheduler};
+  testing::SimulatedBoardLink board{scheduler};
   std::unique_ptr<SimulationPage> page;
   int downloadsOpened = 0;
 };
@@ -276,8 +276,8 @@ TEST_F(SimulationPageTest, AnotherBoardTypeReplacesTheViewportAndTheSameBoardKee
 }
 
 TEST_F(SimulationPageTest, BeforeTheIdentityArrivesTheViewSaysItIsLoading) {
-  board.board().faults().answerDelay = std::chrono::milliseconds(400);
-  board.connect(std::chrono::milliseconds(0));
+  board.board->faults().answerDelay = std::chrono::milliseconds(400);
+  board.connectAndSettle(std::chrono::milliseconds(0));
   ASSERT_TRUE(board.session->isConnected());
   ASSERT_FALSE(board.session->deviceInfo().has_value());
   auto* prompt = child<QLabel>(QStringLiteral("simulation-connect-model-prompt"));

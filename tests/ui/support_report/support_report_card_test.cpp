@@ -10,7 +10,7 @@
 
 #include "features/support_report/support_report_controller.h"
 #include "shared/ui/button_icon_label.h"
-#include "ui/simulated_board_link.h"
+#include "support/simulated_board_link.h"
 #include "ui/ui_test_support.h"
 
 namespace vantrel {

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "features/device_session/device_session_controller.h"
-#include "features/serial_connection/serial_connection_controller.h"
+#include "features/device_session/device_link.h"
 #include "features/serial_protocol/standard_frame.h"
 #include "shared/async/virtual_scheduler.h"
 #include "support/error_capture.h"
@@ -53,17 +52,12 @@ class DeviceSessionFixture : public ::testing::Test {
   using Answer = std::function<std::vector<Bytes>(const ParsedSerialFrame& request)>;
 
   DeviceSessionFixture() {
-    serial = std::make_shared<SerialConnectionController>(factory, scheduler,
-                                                          [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(serial, scheduler,
-                                                        [this] { return wallClockMs(); });
     watching = session->subscribe([this] { notificationTimes.push_back(scheduler.now()); });
     transport->setResponder([this](const Bytes& written) { return respond(written); });
   }
 
   void TearDown() override {
-    session->dispose();
-    serial->dispose();
+    link.dispose();
     scheduler.runUntilIdle();
   }
 
@@ -132,8 +126,10 @@ class DeviceSessionFixture : public ::testing::Test {
   std::shared_ptr<FakeSerialTransportFactory> factory =
       std::make_shared<FakeSerialTransportFactory>(scheduler);
   std::shared_ptr<FakeSerialTransport> transport = std::make_shared<FakeSerialTransport>(scheduler);
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
+  DeviceLink link{factory, scheduler, [] { return WallClockTime{}; },
+                  [this] { return wallClockMs(); }};
+  std::shared_ptr<SerialConnectionController> serial = link.serial();
+  std::shared_ptr<DeviceSessionController> session = link.session();
   std::map<std::uint8_t, Answer> board;
   std::int64_t wallShiftMs = 0;
   TimePoint backAt{};

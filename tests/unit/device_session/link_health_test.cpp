@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "features/device_session/device_commands.h"
 #include "features/device_session/device_session_controller.h"
 #include "features/device_session/link_health_rows.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "shared/async/virtual_scheduler.h"
-#include "simulator/simulated_serial_transport_factory.h"
 #include "simulator/wire_timing.h"
 #include "support/run_on_virtual_time.h"
+#include "support/simulated_board_link.h"
 
 namespace vantrel::testing {
 namespace {
@@ -89,21 +90,15 @@ TEST(LinkHealthRowsTest, GiveTimesInMillisecondsAndRatesInHertz) {
 class LinkHealthOnSimulatedBoardTest : public ::testing::Test {
  protected:
   void start(sim::BoardSettings settings) {
-    board = std::make_shared<sim::SimulatedBoard>(scheduler, std::move(settings));
-    serial = std::make_shared<SerialConnectionController>(
-        std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-        [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(
-        serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
+    link.emplace(scheduler, std::move(settings));
+    board = link->board;
+    serial = link->serial;
+    session = link->session;
     runToEnd(scheduler, serial->connect());
     ASSERT_TRUE(advanceUntil(
         scheduler, [this] { return session->deviceInfoReady(); }, 5s));
   }
-  void TearDown() override {
-    if (session) session->dispose();
-    if (serial) serial->dispose();
-    scheduler.runUntilIdle();
-  }
+  void TearDown() override { link.reset(); }
 
   // Polls every 10 ms for one virtual second: 100 polls whose answers are in by its end (the
   // one written at its last instant is still on its way).
@@ -116,6 +111,7 @@ class LinkHealthOnSimulatedBoardTest : public ::testing::Test {
   }
 
   VirtualScheduler scheduler;
+  std::optional<SimulatedBoardLink> link;
   std::shared_ptr<sim::SimulatedBoard> board;
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<DeviceSessionController> session;

@@ -14,36 +14,34 @@
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/firmware_package_writer.h"
 #include "simulator/seeded_random.h"
-#include "simulator/simulated_serial_transport_factory.h"
+#include "support/compatibility_document.h"
 #include "support/one_file_picker.h"
+#include "support/simulated_board_link.h"
 
 namespace vantrel::sim {
 namespace {
 
+using vantrel::testing::compatibilityDocument;
+using vantrel::testing::kCompatibilityDocumentUrl;
 using vantrel::testing::OneFilePicker;
-
-const std::string kDocument = R"({"schemaVersion": 2, "productId": "0x01", "new": "0x22",
-    "compatibility": {"straight": {"0x12": ["0x21", "0x22"]}, "bow": {}}})";
 
 // The controller as the shell makes it, over the real serial and session controllers, against
 // the simulated board with its wire and flash timing, on virtual time.
 class FirmwareUpgradeOnSimulatedBoardTest : public ::testing::Test {
  protected:
   void start(BoardSettings settings, Bytes packageFile) {
-    board = std::make_shared<SimulatedBoard>(scheduler, std::move(settings));
-    serial = std::make_shared<SerialConnectionController>(
-        std::make_shared<SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-        [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(serial, scheduler,
-                                                        [] { return std::int64_t{0}; });
+    link.emplace(scheduler, std::move(settings), [] { return std::int64_t{0}; });
+    board = link->board;
+    serial = link->serial;
+    session = link->session;
     FirmwareUpgradeController::Platform platform;
     platform.filePicker =
         std::make_shared<OneFilePicker>(FirmwareFileSelection{"app.bin", std::move(packageFile)});
     platform.fetch = [this](std::string url) -> Task<std::string> {
       fetchedUrls.push_back(url);
-      co_return kDocument;
+      co_return compatibilityDocument(0x22, {0x21, 0x22});
     };
-    platform.compatibilityDocumentUrl = "https://maker.example/firmware-compatibility.json";
+    platform.compatibilityDocumentUrl = kCompatibilityDocumentUrl;
     platform.wallClock = [] { return std::int64_t{1700000000000}; };
     controller = FirmwareUpgradeController::forDevice(serial, session, scheduler, platform);
     run(serial->connect());
@@ -54,9 +52,7 @@ class FirmwareUpgradeOnSimulatedBoardTest : public ::testing::Test {
   void TearDown() override {
     if (!controller) return;
     controller->dispose();
-    session->dispose();
-    serial->dispose();
-    scheduler.runUntilIdle();
+    link.reset();
   }
 
   void run(Task<void> task, Duration limit = 60s) {
@@ -68,6 +64,7 @@ class FirmwareUpgradeOnSimulatedBoardTest : public ::testing::Test {
   }
 
   VirtualScheduler scheduler;
+  std::optional<testing::SimulatedBoardLink> link;
   std::shared_ptr<SimulatedBoard> board;
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<DeviceSessionController> session;
@@ -91,8 +88,8 @@ TEST_F(FirmwareUpgradeOnSimulatedBoardTest, EntersTheBootloaderUpgradesAndConfir
             IapUpgradeProgress(IapUpgradeStage::complete, 100, 3000, 3000, 47, 47));
   EXPECT_EQ(session->deviceInfo()->runMode(), DeviceRunMode::normal);
   EXPECT_EQ(session->deviceInfo()->softwareVersionRaw(), 0x22);
-  EXPECT_EQ(fetchedUrls, std::vector<std::string>{
-                             "https://maker.example/firmware-compatibility.json?t=1700000000000"});
+  EXPECT_EQ(fetchedUrls,
+            std::vector<std::string>{std::string(kCompatibilityDocumentUrl) + "?t=1700000000000"});
 }
 
 TEST_F(FirmwareUpgradeOnSimulatedBoardTest, RejectedFrameFailsAndTheUpgradeCanRunAgainAtOnce) {

@@ -18,7 +18,7 @@
 #include "features/recording/sensor_recording_controller.h"
 #include "features/serial_connection/serial_connection_controller.h"
 #include "shared/async/virtual_scheduler.h"
-#include "simulator/simulated_serial_transport_factory.h"
+#include "support/simulated_board_link.h"
 
 namespace vantrel {
 namespace {
@@ -60,11 +60,6 @@ std::string columnsOf(const std::string& row) {
 class SensorRecordingControllerTest : public ::testing::Test {
  protected:
   SensorRecordingControllerTest() {
-    serial = std::make_shared<SerialConnectionController>(
-        std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-        [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(
-        serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
     recording = std::make_shared<SensorRecordingController>(session, scheduler);
     directory = std::filesystem::temp_directory_path() /
                 (std::string("vantrel-recording-") +
@@ -73,8 +68,6 @@ class SensorRecordingControllerTest : public ::testing::Test {
   }
   ~SensorRecordingControllerTest() override {
     recording->dispose();
-    session->dispose();
-    serial->dispose();
     std::filesystem::remove_all(directory);
   }
 
@@ -102,10 +95,10 @@ class SensorRecordingControllerTest : public ::testing::Test {
   }
 
   VirtualScheduler scheduler;
-  std::shared_ptr<sim::SimulatedBoard> board =
-      std::make_shared<sim::SimulatedBoard>(scheduler, sim::BoardSettings{});
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
+  testing::SimulatedBoardLink link{scheduler};
+  const std::shared_ptr<sim::SimulatedBoard>& board = link.board;
+  const std::shared_ptr<SerialConnectionController>& serial = link.serial;
+  const std::shared_ptr<DeviceSessionController>& session = link.session;
   std::shared_ptr<SensorRecordingController> recording;
   std::filesystem::path directory;
 };

@@ -27,9 +27,10 @@
 #include "shared/async/virtual_scheduler.h"
 #include "simulator/firmware_package_writer.h"
 #include "simulator/seeded_random.h"
-#include "simulator/simulated_serial_transport_factory.h"
+#include "support/compatibility_document.h"
 #include "support/one_file_picker.h"
 #include "support/run_on_virtual_time.h"
+#include "support/simulated_board_link.h"
 
 namespace vantrel::testing {
 namespace {
@@ -42,12 +43,7 @@ using sim::UpgradeStage;
 // The board and the application's controllers over it, as the shell wires them.
 struct Rig {
   explicit Rig(BoardSettings settings)
-      : board(std::make_shared<SimulatedBoard>(scheduler, std::move(settings))),
-        serial(std::make_shared<SerialConnectionController>(
-            std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-            [] { return WallClockTime{}; })),
-        session(std::make_shared<DeviceSessionController>(serial, scheduler,
-                                                          [this] { return wallClockMs(); })),
+      : link(scheduler, std::move(settings), [this] { return wallClockMs(); }),
         qc(std::make_shared<QcInfoReader>(session,
                                           [](std::string_view key) { return std::string(key); })) {
     FirmwareUpgradeController::Platform platform;
@@ -56,16 +52,13 @@ struct Rig {
     platform.fetch = [](std::string) -> Task<std::string> {
       co_return R"({"new": "0x22", "compatibility": {"straight": {}, "bow": {}}})";
     };
-    platform.compatibilityDocumentUrl = "https://maker.example/firmware-compatibility.json";
+    platform.compatibilityDocumentUrl = kCompatibilityDocumentUrl;
     platform.wallClock = [] { return std::int64_t{1'700'000'000'000}; };
     firmware = FirmwareUpgradeController::forDevice(serial, session, scheduler, platform);
   }
   ~Rig() {
     qc->dispose();
     firmware->dispose();
-    session->dispose();
-    serial->dispose();
-    scheduler.runUntilIdle();
   }
 
   std::int64_t wallClockMs() const { return toMilliseconds(scheduler.now()); }
@@ -78,9 +71,10 @@ struct Rig {
   }
 
   VirtualScheduler scheduler;
-  std::shared_ptr<SimulatedBoard> board;
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
+  SimulatedBoardLink link;
+  const std::shared_ptr<SimulatedBoard>& board = link.board;
+  const std::shared_ptr<SerialConnectionController>& serial = link.serial;
+  const std::shared_ptr<DeviceSessionController>& session = link.session;
   std::shared_ptr<FirmwareUpgradeController> firmware;
   std::shared_ptr<QcInfoReader> qc;
   int samples = 0;

@@ -15,7 +15,7 @@
 #include "shared/errors.h"
 #include "simulator/firmware_package_writer.h"
 #include "simulator/seeded_random.h"
-#include "simulator/simulated_serial_transport_factory.h"
+#include "support/simulated_board_link.h"
 
 namespace vantrel::sim {
 namespace {
@@ -24,18 +24,6 @@ namespace {
 // peer the tool meets in end-to-end use.
 class ToolAgainstSimulatedBoardTest : public ::testing::Test {
  protected:
-  ToolAgainstSimulatedBoardTest() {
-    serial = std::make_shared<SerialConnectionController>(
-        std::make_shared<SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-        [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(
-        serial, scheduler, [this] { return toMilliseconds(scheduler.now()); });
-  }
-  ~ToolAgainstSimulatedBoardTest() override {
-    session->dispose();
-    serial->dispose();
-  }
-
   template <typename T>
   T run(Task<T> task, Duration limit = 30s) {
     task.start();
@@ -53,10 +41,10 @@ class ToolAgainstSimulatedBoardTest : public ::testing::Test {
   }
 
   VirtualScheduler scheduler;
-  std::shared_ptr<SimulatedBoard> board =
-      std::make_shared<SimulatedBoard>(scheduler, BoardSettings{});
-  std::shared_ptr<SerialConnectionController> serial;
-  std::shared_ptr<DeviceSessionController> session;
+  testing::SimulatedBoardLink link{scheduler};
+  const std::shared_ptr<SimulatedBoard>& board = link.board;
+  const std::shared_ptr<SerialConnectionController>& serial = link.serial;
+  const std::shared_ptr<DeviceSessionController>& session = link.session;
 };
 
 TEST_F(ToolAgainstSimulatedBoardTest, ConnectsAndIdentifiesTheBoard) {

@@ -9,12 +9,13 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "features/serial_connection/serial_connection_controller.h"
 #include "shared/async/virtual_scheduler.h"
-#include "simulator/simulated_serial_transport_factory.h"
 #include "support/run_on_virtual_time.h"
+#include "support/simulated_board_link.h"
 
 namespace vantrel::testing {
 namespace {
@@ -25,12 +26,10 @@ using nlohmann::json;
 class SupportReportControllerTest : public ::testing::Test {
  protected:
   void start(sim::BoardSettings settings = {}) {
-    board = std::make_shared<sim::SimulatedBoard>(scheduler, std::move(settings));
-    serial = std::make_shared<SerialConnectionController>(
-        std::make_shared<sim::SimulatedSerialTransportFactory>(scheduler, board), scheduler,
-        [] { return WallClockTime{}; });
-    session = std::make_shared<DeviceSessionController>(serial, scheduler,
-                                                        [this] { return wallClockMs(); });
+    link.emplace(scheduler, std::move(settings), [this] { return wallClockMs(); });
+    board = link->board;
+    serial = link->serial;
+    session = link->session;
     report = std::make_shared<SupportReportController>(SupportReportController::Sources{
         serial, session, ToolEnvironment{"1.0.1+2", "Test OS 1 (linux 6.1, x86_64)", "6.4.2"},
         [] {
@@ -41,9 +40,7 @@ class SupportReportControllerTest : public ::testing::Test {
   }
   void TearDown() override {
     report.reset();
-    if (session) session->dispose();
-    if (serial) serial->dispose();
-    scheduler.runUntilIdle();
+    link.reset();
     std::remove(path.c_str());
   }
   std::int64_t wallClockMs() const { return 1'700'000'000'000 + toMilliseconds(scheduler.now()); }
@@ -71,6 +68,7 @@ class SupportReportControllerTest : public ::testing::Test {
   }
 
   VirtualScheduler scheduler;
+  std::optional<SimulatedBoardLink> link;
   std::shared_ptr<sim::SimulatedBoard> board;
   std::shared_ptr<SerialConnectionController> serial;
   std::shared_ptr<DeviceSessionController> session;
