@@ -118,9 +118,10 @@ TEST_F(CliTest, APathThatIsNoPackageFileIsRefusedUnread) {
   const std::vector<Case> cases = {
       {"/tmp", "/tmp: 所选路径是文件夹，不是文件", "errors.firmware.file.isFolder",
        "This is a folder, not a file"},
-      {"/dev/zero", "/dev/zero: 所选路径不是普通文件", "errors.firmware.file.notRegularFile",
+      {"/dev/zero", "/dev/zero: 所选路径不是普通文件，不能作为固件包",
+       "errors.firmware.file.notRegularFile",
        "This is not a regular file, so it cannot be a firmware package"},
-      {tooLarge, tooLarge + ": 文件超过 16 MiB，不是本设备的固件包",
+      {tooLarge, tooLarge + ": 文件超过 16 MiB，远大于本设备的固件包",
        "errors.firmware.file.tooLarge",
        "The file is larger than 16 MiB, far too large to be a firmware package for this board"},
   };

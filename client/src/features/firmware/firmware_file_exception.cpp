@@ -13,8 +13,8 @@ struct CodeTexts {
 
 constexpr std::array<CodeTexts, 3> kCodeTexts{{
     {"isFolder", "所选路径是文件夹，不是文件"},
-    {"notRegularFile", "所选路径不是普通文件"},
-    {"tooLarge", "文件超过 16 MiB，不是本设备的固件包"},
+    {"notRegularFile", "所选路径不是普通文件，不能作为固件包"},
+    {"tooLarge", "文件超过 16 MiB，远大于本设备的固件包"},
 }};
 
 const CodeTexts& textsOf(FirmwareFileErrorCode code) {
