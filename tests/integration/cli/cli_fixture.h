@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,13 +21,24 @@ inline constexpr const char* kPortProduct = "USB-SERIAL CH340";
 // libserialport on both sides of a pseudo-terminal; needs root).
 class CliTest : public ::testing::Test {
  protected:
+  // A run that names no settings folder gets an empty one of its own, so that what the tool
+  // saves (the language, calibration kept across an upgrade) never reaches the user's settings
+  // or a later run.
   static ProcessResult run(std::vector<std::string> argv, std::string input,
                            std::map<std::string, std::string> environment) {
+    std::string ownSettings;
+    if (!environment.contains("XDG_CONFIG_HOME")) {
+      std::string folder = (std::filesystem::temp_directory_path() / "vantrel-cli-settings-XXXXXX");
+      if (::mkdtemp(folder.data())) ownSettings = folder;
+      environment["XDG_CONFIG_HOME"] = ownSettings;
+    }
     ProcessRequest request;
     request.argv = std::move(argv);
     request.input = std::move(input);
     request.environment = std::move(environment);
-    return runProcess(request);
+    ProcessResult result = runProcess(request);
+    if (!ownSettings.empty()) std::filesystem::remove_all(ownSettings);
+    return result;
   }
 
   static ProcessResult runCli(std::vector<std::string> args, std::string input = {},

@@ -320,7 +320,7 @@ TEST_F(FirmwareUpgradePageTest, ACalibrationTheUpgradeClearedIsShownWithTheWayTo
   sim::BoardSettings settings;
   settings.faults.upgradeClearsCalibration = true;
   start(settings);
-  document.body = ScriptedDocument::listing(0x22, {0x22});
+  document.body = testing::compatibilityDocument(0x22, {0x22});
   auto* card = child<CalibrationChangeCard>("firmware-calibration-card");
   page->enterButton()->click();
   ASSERT_TRUE(testing::advanceUntil(scheduler, [&] { return page->selectButton()->isEnabled(); }));
@@ -363,7 +363,7 @@ TEST_F(FirmwareUpgradePageTest, ABoardFoundInItsBootloaderIsComparedWithTheKeptV
                              {20, 21, 22, 23, 24, 25, 26, 27});
   keptCalibration->store("straight-0x12", kept);
   start(inBootloader());
-  document.body = ScriptedDocument::listing(0x22, {0x22});
+  document.body = testing::compatibilityDocument(0x22, {0x22});
   pick(0x22);
   page->startButton()->click();
   answer("firmware-start-dialog", "firmware.startDialog.confirm");
