@@ -4,11 +4,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "features/calibration_keeping/upgrade_calibration_guard.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/style_role.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
 
@@ -128,9 +128,7 @@ void CalibrationChangeCard::refresh() {
       QFont font = theme::font(theme::TextRole::body);
       font.setWeight(differs ? QFont::Bold : QFont::Normal);
       value->setFont(font);
-      value->setProperty("role", differs ? QStringLiteral("error") : QString());
-      value->style()->unpolish(value);
-      value->style()->polish(value);
+      setStyleRole(*value, differs ? QStringLiteral("error") : QString());
     }
   }
   openWizard_->setLabel(uiTr("firmwareCalibration.openWizard"));

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -13,6 +12,7 @@
 #include "features/serial_console/small_text.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/button_icon_label.h"
+#include "shared/ui/style_role.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
 
@@ -90,10 +90,7 @@ void CommandPanel::saveLog() {
   } catch (const std::runtime_error& error) {
     saveStatus_->setText(uiTr("serialConsole.commands.saveLogFailure", {{"error", error.what()}}));
   }
-  // The role decides the colour; a new role needs a new polish.
-  saveStatus_->setProperty("role", saved ? QStringLiteral("description") : QStringLiteral("error"));
-  saveStatus_->style()->unpolish(saveStatus_);
-  saveStatus_->style()->polish(saveStatus_);
+  setStyleRole(*saveStatus_, saved ? QStringLiteral("description") : QStringLiteral("error"));
   saveStatus_->show();
 }
 
