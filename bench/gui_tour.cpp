@@ -9,7 +9,9 @@
 // a window of wall time, after the page has settled.
 //
 // Prints one line per figure, "cpu <state> <percent of one core>", then
-// "peak-resident-kib <n>". "--seconds <n>" sets the measuring window (10 by default).
+// "peak-resident-kib <n>". "--seconds <n>" sets the measuring window (10 by default); "--pages
+// <name,name>" measures only the named pages (polling still starts on the dashboard), for profiling
+// one page at a time.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -145,7 +147,7 @@ void pollEvery10Ms(QMainWindow& window) {
   waitUntil("polling", [&] { return stop->isEnabled(); });
 }
 
-int tour(std::chrono::seconds window) {
+int tour(std::chrono::seconds window, const QStringList& onlyPages) {
   const bool openGl = QGuiApplication::platformName() != QStringLiteral("offscreen");
   {
     QMainWindow bare;
@@ -170,9 +172,13 @@ int tour(std::chrono::seconds window) {
   auto* shell = host.findChild<vantrel::AppShell*>();
   for (const Page& page : kPages) {
     if (page.needsOpenGl && !openGl) continue;
+    const bool first = &page == &kPages.front();
+    const bool wanted = onlyPages.isEmpty() || onlyPages.contains(QLatin1String(page.name));
+    if (!wanted && !first) continue;
     shell->selectRailPosition(page.railPosition);
-    if (&page == &kPages.front()) pollEvery10Ms(host);
+    if (first) pollEvery10Ms(host);
     runEventsFor(kSettle);
+    if (!wanted) continue;
     report(page.name, measureCpuPercent(window));
   }
 
@@ -193,5 +199,9 @@ int main(int argc, char* argv[]) {
   const QStringList arguments = QApplication::arguments();
   const qsizetype secondsAt = arguments.indexOf(QStringLiteral("--seconds"));
   const int seconds = secondsAt > 0 ? arguments.value(secondsAt + 1).toInt() : 10;
-  return tour(std::chrono::seconds(seconds > 0 ? seconds : 10));
+  const qsizetype pagesAt = arguments.indexOf(QStringLiteral("--pages"));
+  const QStringList onlyPages =
+      pagesAt > 0 ? arguments.value(pagesAt + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)
+                  : QStringList();
+  return tour(std::chrono::seconds(seconds > 0 ? seconds : 10), onlyPages);
 }
