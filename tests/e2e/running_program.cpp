@@ -26,6 +26,8 @@ namespace vantrel::testing {
 
 QApplication& e2eApplication() {
   return themedTestApplication("xcb", [] {
+    // Chromium refuses to run as root with its sandbox (the download page's web view).
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     // The program keeps its language choice in the user's configuration folder: a fresh one.
     static std::string folder = QDir::tempPath().toStdString() + "/vantrel-e2e-XXXXXX";
     if (::mkdtemp(folder.data())) ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);

@@ -68,12 +68,13 @@ class EmbeddedDownloadPageWebTest : public ::testing::Test {
     ASSERT_TRUE(waitFor([this] { return view()->pageLoaded(); }));
   }
   WindowsDownloadView* view() const { return page->view(); }
+  QWebEngineView* webView() const { return qobject_cast<QWebEngineView*>(view()->webView()); }
   void click(const char* id) {
-    view()->webView()->page()->runJavaScript(
+    webView()->page()->runJavaScript(
         QStringLiteral("document.getElementById('%1').click();").arg(QString::fromLatin1(id)));
   }
   std::string site(const std::string& path) const { return server.url(path); }
-  QString shownPath() const { return view()->webView()->url().path(); }
+  QString shownPath() const { return webView()->url().path(); }
   bool requested(const std::string& path) const {
     for (const std::string& head : server.requests()) {
       if (head.rfind("GET " + path + " ", 0) == 0) return true;
@@ -141,11 +142,12 @@ TEST_F(EmbeddedDownloadPageWebTest, OrdinaryLinksGoToTheBrowserOnlyForTheHomePag
 
   // Links outside the web are refused; any other page opens inside the view.
   bool otherPageLoaded = false;
-  QObject::connect(view()->webView()->page(), &QWebEnginePage::loadingChanged, page.get(),
+  QObject::connect(webView()->page(), &QWebEnginePage::loadingChanged, page.get(),
                    [&otherPageLoaded](const QWebEngineLoadingInfo& info) {
-                     otherPageLoaded = otherPageLoaded ||
-                                       (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
-                                        info.url().path() == QStringLiteral("/other.html"));
+                     otherPageLoaded =
+                         otherPageLoaded ||
+                         (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                          info.url().path() == QStringLiteral("/other.html"));
                    });
   click("mail");
   click("local-file");
@@ -169,9 +171,9 @@ TEST_F(EmbeddedDownloadPageWebTest, ALinkAnsweredWithAFileIsNotDownloadedAndKeep
   LoopbackHttpServer files({200, "OK", "firmware bytes", false, "application/octet-stream"});
   std::vector<QWebEngineLoadingInfo::LoadStatus> statuses;
   QObject::connect(
-      view()->webView()->page(), &QWebEnginePage::loadingChanged, page.get(),
+      webView()->page(), &QWebEnginePage::loadingChanged, page.get(),
       [&statuses](const QWebEngineLoadingInfo& info) { statuses.push_back(info.status()); });
-  view()->webView()->page()->runJavaScript(
+  webView()->page()->runJavaScript(
       QStringLiteral("var a = document.createElement('a'); a.href = '%1'; "
                      "document.body.appendChild(a); a.click();")
           .arg(QString::fromStdString(files.url("/mirror/tool.zip"))));

@@ -7,19 +7,13 @@
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QWebChannel>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
-#include "platform/desktop_url_launcher.h"
-#include "features/download/download_bridge.h"
 #include "features/download/download_link_policy.h"
 #include "features/download/download_scripts.h"
-#include "features/download/download_web_page.h"
+#include "features/download/download_web_content.h"
+#include "features/download/download_web_view_library.h"
 #include "features/download/official_download_page.h"
+#include "platform/desktop_url_launcher.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/spinner.h"
@@ -110,46 +104,30 @@ void WindowsDownloadView::setUp() {
     markUnavailable();
     return;
   }
+  QString error;
+  DownloadWebContentFactory* factory = loadDownloadWebViewLibrary(error);
+  if (!factory) {
+    qWarning("The download page has no web view: %s", qPrintable(error));
+    markUnavailable();
+    return;
+  }
+  // The web channel's client script comes with the library just loaded.
   const std::optional<QString> bridgeScript = downloadBridgeScript();
   if (!bridgeScript) {
     markUnavailable();
     return;
   }
-  webView_ = new QWebEngineView;
-  webView_->setObjectName(QStringLiteral("download-web-view"));
-  webPage_ = new DownloadWebPage(
-      [this](const QUrl& url, bool mainFrame) { return handleNavigation(url, mainFrame); },
-      webView_);
-  webView_->setPage(webPage_);
-
-  // Unrestricted scripts: the download page is an application of its own.
-  webPage_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-
-  auto* channel = new QWebChannel(webPage_);
-  channel->registerObject(
-      QString::fromLatin1(kDownloadBridgeName),
-      new DownloadBridge([this](const QString& message) { handleBridgeMessage(message); },
-                         channel));
-  webPage_->setWebChannel(channel);
-  QWebEngineScript script;
-  script.setName(QStringLiteral("download-bridge"));
-  script.setSourceCode(*bridgeScript);
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(false);
-  webPage_->scripts().insert(script);
-
-  connect(webPage_, &QWebEnginePage::loadingChanged, this,
-          &WindowsDownloadView::handleLoadingChanged);
-  connect(webPage_, &QWebEnginePage::renderProcessTerminated, this,
-          [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-            if (status != QWebEnginePage::NormalTerminationStatus) markUnavailable();
-          });
+  webContent_ = factory->create(
+      {[this](const QUrl& url, bool mainFrame) { return handleNavigation(url, mainFrame); },
+       [this](const QString& message) { handleBridgeMessage(message); },
+       [this](bool succeeded) { handleLoadFinished(succeeded); }, [this] { markUnavailable(); }},
+      QString::fromLatin1(kDownloadBridgeName), *bridgeScript);
+  webView_ = webContent_->widget();
 
   auto* webLayout = static_cast<QGridLayout*>(webPanel_->layout());
   webLayout->addWidget(webView_, 0, 0);
   loadingRing_->raise();
-  webPage_->load(options_.officialPage);
+  webContent_->load(options_.officialPage);
   ready_ = true;
   redraw();
 }
@@ -165,24 +143,14 @@ void WindowsDownloadView::handleBridgeMessage(const QString& message) {
   if (decision.action == LinkAction::openInBrowser) openExternal(decision.address);
 }
 
-void WindowsDownloadView::handleLoadingChanged(const QWebEngineLoadingInfo& info) {
-  switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-      handlePageFinished();
-      break;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-      markUnavailable();
-      break;
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-      break;
+void WindowsDownloadView::handleLoadFinished(bool succeeded) {
+  if (!succeeded) {
+    markUnavailable();
+    return;
   }
-}
-
-void WindowsDownloadView::handlePageFinished() {
   pageLoaded_ = true;
   redraw();
-  webPage_->runJavaScript(downloadInterceptionScript());
+  webContent_->runScript(downloadInterceptionScript());
 }
 
 void WindowsDownloadView::markUnavailable() {

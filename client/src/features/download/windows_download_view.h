@@ -8,13 +8,11 @@
 
 class QLabel;
 class QStackedLayout;
-class QWebEngineLoadingInfo;
-class QWebEngineView;
 
 namespace vantrel {
 
 class AppButton;
-class DownloadWebPage;
+class DownloadWebContent;
 class Scheduler;
 class Spinner;
 
@@ -29,9 +27,10 @@ struct DownloadPageOptions {
 bool platformHostsWebViews(const QString& platformName);
 
 // The official download page in a web view. Official downloads and the official home page go to
-// the system's browser instead; when the view cannot be set up or a page fails to load, a panel
-// offers the official page in the browser. The web view is set up after the first event-loop
-// turn, so the progress ring shows while the web engine starts.
+// the system's browser instead; when the view cannot be set up (no web view library, a platform
+// that cannot draw one) or a page fails to load, a panel offers the official page in the browser.
+// The web view is set up after the first event-loop turn, so the progress ring shows while the
+// web view library and the web engine load.
 class WindowsDownloadView : public QWidget {
   Q_OBJECT
 
@@ -45,8 +44,8 @@ class WindowsDownloadView : public QWidget {
   bool unavailable() const { return unavailable_; }
 
   const QUrl& officialPage() const { return options_.officialPage; }
-  // Null until the set-up created it.
-  QWebEngineView* webView() const { return webView_; }
+  // The web engine's view; null until the set-up created it.
+  QWidget* webView() const { return webView_; }
   QWidget* currentPanel() const;
 
  protected:
@@ -56,8 +55,7 @@ class WindowsDownloadView : public QWidget {
   void setUp();
   bool handleNavigation(const QUrl& url, bool mainFrame);
   void handleBridgeMessage(const QString& message);
-  void handleLoadingChanged(const QWebEngineLoadingInfo& info);
-  void handlePageFinished();
+  void handleLoadFinished(bool succeeded);
   void markUnavailable();
   void openExternal(const QUrl& address);
   void redraw();
@@ -75,8 +73,8 @@ class WindowsDownloadView : public QWidget {
   QWidget* unavailablePanel_;
   QLabel* unavailableText_ = nullptr;
   AppButton* openInBrowser_ = nullptr;
-  QWebEngineView* webView_ = nullptr;
-  DownloadWebPage* webPage_ = nullptr;
+  DownloadWebContent* webContent_ = nullptr;
+  QWidget* webView_ = nullptr;
 };
 
 }  // namespace vantrel

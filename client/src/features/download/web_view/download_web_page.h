@@ -5,8 +5,8 @@
 
 namespace vantrel {
 
-// The web page of the download view: every navigation is first put to `decide`, which opens what
-// it must elsewhere and answers whether the view may follow it.
+// The web page of the download web view: every navigation is first put to `decide`, which opens
+// what it must elsewhere and answers whether the view may follow it.
 class DownloadWebPage : public QWebEnginePage {
   Q_OBJECT
 
