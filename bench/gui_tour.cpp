@@ -6,7 +6,8 @@
 // without polling, and on every page while the simulated board is polled every 10 ms, driving it
 // through its widgets as a user would. Pages that need OpenGL (the 3D view, the web view) are
 // measured only on a platform that has it. Each figure is the process's user and system time over
-// a window of wall time, after the page has settled.
+// a window of wall time, after the page has settled (the download page once its web view has
+// loaded the page or given up).
 //
 // Prints one line per figure, "cpu <state> <percent of one core>", then
 // "peak-resident-kib <n>". "--seconds <n>" sets the measuring window (10 by default); "--pages
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "app/start_up.h"
+#include "features/download/windows_download_view.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/serial_port_picker_dialog.h"
 #include "shared/ui/status_pill.h"
@@ -177,6 +179,12 @@ int tour(std::chrono::seconds window, const QStringList& onlyPages) {
     if (!wanted && !first) continue;
     shell->selectRailPosition(page.railPosition);
     if (first) pollEvery10Ms(host);
+    // The web engine starts when the download page first shows (a second or more of CPU on a
+    // quiet machine): that is the page's opening, not its load.
+    if (auto* download = host.findChild<vantrel::WindowsDownloadView*>()) {
+      waitUntil("the download page",
+                [download] { return download->pageLoaded() || download->unavailable(); });
+    }
     runEventsFor(kSettle);
     if (!wanted) continue;
     report(page.name, measureCpuPercent(window));
