@@ -12,18 +12,23 @@
 // Prints one line per figure, "cpu <state> <percent of one core>", then
 // "peak-resident-kib <n>". "--seconds <n>" sets the measuring window (10 by default); "--pages
 // <name,name>" measures only the named pages (polling still starts on the dashboard), for profiling
-// one page at a time.
+// one page at a time. "--frames" adds, per figure, "frames <state> <n>": the window's repaint
+// passes a second (each one a backing-store flush to the window system), and "paints <state>
+// <widget> <n>": paint events a second of the widgets painted most.
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QEventLoop>
+#include <QHash>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -93,8 +98,52 @@ void waitUntil(const char* what, const std::function<bool()>& condition) {
   }
 }
 
+// Counts the window's repaint passes and the paint events of each widget, named by its object
+// name or else its class.
+class FrameCounter : public QObject {
+ public:
+  void reset() {
+    passes_ = 0;
+    passPending_ = false;
+    paints_.clear();
+  }
+  void report(const char* state, double seconds) const {
+    std::printf("frames %s %.1f\n", state, passes_ / seconds);
+    QList<std::pair<int, QString>> painted;
+    for (auto it = paints_.begin(); it != paints_.end(); ++it)
+      painted.append({it.value(), it.key()});
+    std::sort(painted.begin(), painted.end(), std::greater<>());
+    constexpr qsizetype kShown = 12;
+    for (const auto& [count, name] : painted.first(std::min(kShown, painted.size())))
+      std::printf("paints %s %s %.1f\n", state, qPrintable(name), count / seconds);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::UpdateRequest && widget->isWindow()) passPending_ = true;
+    if (event->type() == QEvent::Paint) {
+      // A pass that paints nothing sends nothing to the window system.
+      if (passPending_) ++passes_;
+      passPending_ = false;
+      const QString name = widget->objectName();
+      ++paints_[name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name];
+    }
+    return false;
+  }
+
+ private:
+  int passes_ = 0;
+  bool passPending_ = false;
+  QHash<QString, int> paints_;
+};
+
+FrameCounter* frameCounter = nullptr;
+
 // Percent of one core the process used while its event loop ran for `window`.
 double measureCpuPercent(std::chrono::seconds window) {
+  if (frameCounter) frameCounter->reset();
   const double cpuBefore = processCpuSeconds();
   const auto wallBefore = Clock::now();
   runEventsFor(window);
@@ -102,8 +151,9 @@ double measureCpuPercent(std::chrono::seconds window) {
   return 100.0 * (processCpuSeconds() - cpuBefore) / wall;
 }
 
-void report(const char* state, double percent) {
+void report(const char* state, double percent, std::chrono::seconds window) {
   std::printf("cpu %s %.2f\n", state, percent);
+  if (frameCounter) frameCounter->report(state, static_cast<double>(window.count()));
   std::fflush(stdout);
 }
 
@@ -156,7 +206,7 @@ int tour(std::chrono::seconds window, const QStringList& onlyPages) {
     placeLikeTheHost(bare);
     bare.show();
     runEventsFor(kSettle);
-    report("bare-window", measureCpuPercent(window));
+    report("bare-window", measureCpuPercent(window), window);
   }
 
   QMainWindow host;
@@ -165,11 +215,11 @@ int tour(std::chrono::seconds window, const QStringList& onlyPages) {
   host.setCentralWidget(running->view());
   host.show();
   runEventsFor(kSettle);
-  report("disconnected", measureCpuPercent(window));
+  report("disconnected", measureCpuPercent(window), window);
 
   connectToSimulatedBoard(host);
   runEventsFor(kSettle);
-  report("connected", measureCpuPercent(window));
+  report("connected", measureCpuPercent(window), window);
 
   auto* shell = host.findChild<vantrel::AppShell*>();
   for (const Page& page : kPages) {
@@ -187,7 +237,7 @@ int tour(std::chrono::seconds window, const QStringList& onlyPages) {
     }
     runEventsFor(kSettle);
     if (!wanted) continue;
-    report(page.name, measureCpuPercent(window));
+    report(page.name, measureCpuPercent(window), window);
   }
 
   rusage usage{};
@@ -211,5 +261,10 @@ int main(int argc, char* argv[]) {
   const QStringList onlyPages =
       pagesAt > 0 ? arguments.value(pagesAt + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)
                   : QStringList();
+  FrameCounter counter;
+  if (arguments.contains(QStringLiteral("--frames"))) {
+    frameCounter = &counter;
+    application.installEventFilter(&counter);
+  }
   return tour(std::chrono::seconds(seconds > 0 ? seconds : 10), onlyPages);
 }

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <set>
 
+#include "shared/ui/color_transition.h"
 #include "shared/ui/elided_label.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/frame_clock.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
@@ -101,27 +103,44 @@ TEST_F(UiKitTest, ChannelTileTakesNewValuesWithoutLayingItselfOutAgain) {
   EXPECT_GT(requests.count, 0);
 }
 
-TEST_F(UiKitTest, ValueTransitionStepsFromOneTimerThatNewTargetsKeepGoing) {
+TEST_F(UiKitTest, TransitionsStepOnTheOneFrameClockThatNewTargetsKeepGoing) {
+  FrameClock& clock = FrameClock::instance();
+  int valueSteps = 0;
+  int colorSteps = 0;
   ValueTransition move(
-      {0.0, 0.0}, 150, [] {}, nullptr);
+      {0.0, 0.0}, 150, [&] { ++valueSteps; }, nullptr);
+  ColorTransition fade(
+      {QColor(Qt::black)}, [&] { ++colorSteps; }, nullptr);
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   move.setTarget({0.0, 0.0});
   EXPECT_FALSE(move.isMoving());  // already there
   move.setTarget({10.0, 20.0});
+  fade.setTarget({QColor(Qt::white)});
   ASSERT_TRUE(move.isMoving());
-  const QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(&move);
+  EXPECT_TRUE(dispatcher->registeredTimers(&move).isEmpty());
+  EXPECT_TRUE(dispatcher->registeredTimers(&fade).isEmpty());
+  const QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(&clock);
   ASSERT_EQ(timers.size(), 1);
-  EXPECT_EQ(timers[0].interval, ValueTransition::kStepMs);
+  EXPECT_EQ(timers[0].interval, FrameClock::kStepMs);
   move.setTarget({30.0, 40.0});
   move.start({5.0, 5.0}, {6.0, 6.0});
-  const QList<QAbstractEventDispatcher::TimerInfo> later = dispatcher->registeredTimers(&move);
-  ASSERT_EQ(later.size(), 1);
-  EXPECT_EQ(later[0].timerId, timers[0].timerId);
+  EXPECT_EQ(dispatcher->registeredTimers(&clock).size(), 1);
+
+  // A refresh takes the step of both at once and holds the clock's own step back.
+  clock.stepNow();
+  EXPECT_EQ(valueSteps, 1);
+  EXPECT_EQ(colorSteps, 1);
+  const QList<QAbstractEventDispatcher::TimerInfo> held = dispatcher->registeredTimers(&clock);
+  ASSERT_EQ(held.size(), 1);
+  EXPECT_EQ(held[0].interval, FrameClock::kHeldStepMs);
+
   // A move to where the values are drawn already needs no steps.
   move.start({6.0, 6.0}, {6.0, 6.0});
   EXPECT_FALSE(move.isMoving());
-  EXPECT_TRUE(dispatcher->registeredTimers(&move).isEmpty());
   EXPECT_EQ(move.current(), (std::vector<double>{6.0, 6.0}));
+  clock.stepNow();
+  EXPECT_EQ(valueSteps, 1);
+  EXPECT_EQ(colorSteps, 2);
 }
 
 TEST_F(UiKitTest, FlowLayoutCentresTheItemsOfALineVertically) {

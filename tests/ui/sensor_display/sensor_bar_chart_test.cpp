@@ -2,16 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
+#include <QTest>
+
+#include "shared/ui/frame_clock.h"
 
 #include "../ui_test_support.h"
+#include "shared/ui/theme.h"
 
 namespace vantrel {
 namespace {
 
+// The regions of the paint events a widget gets.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+  std::vector<QRegion> regions;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      regions.push_back(static_cast<QPaintEvent*>(event)->region());
+    return false;
+  }
+};
+
 class SensorBarChartTest : public ::testing::Test {
  protected:
   SensorBarChartTest() { chart.resize(600, SensorBarChart::kHeight); }
+
+  // Shown with `values` once they are reached, and nothing left to paint.
+  void showSettledAt(const ChannelValues& values) {
+    chart.show();
+    chart.setValues(values);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chartMoving(); }));
+  }
+  bool chartMoving() {
+    // A step of a moving chart repaints it.
+    PaintRecorder recorder(chart);
+    FrameClock::instance().stepNow();
+    QApplication::processEvents();
+    return !recorder.regions.empty();
+  }
 
   // The application exists before the first widget is made, also when this test runs alone.
   struct ApplicationFirst {
@@ -31,6 +66,40 @@ TEST_F(SensorBarChartTest, TheAxesAreDrawnOncePerSizeWhileTheBarsMove) {
   chart.resize(700, SensorBarChart::kHeight);
   chart.grab();
   EXPECT_NE(chart.axesImageKey(), axes);
+}
+
+TEST_F(SensorBarChartTest, AStepRepaintsOnlyTheBarsThatMoveAndNothingWhenNoneDoes) {
+  const ChannelValues values{100, 100, 100, 100, 100, 100, 100, 100};
+  showSettledAt(values);
+  PaintRecorder recorder(chart);
+
+  // The same values again: nothing moves, nothing is painted.
+  chart.setValues(values);
+  FrameClock::instance().stepNow();
+  QApplication::processEvents();
+  EXPECT_TRUE(recorder.regions.empty());
+
+  // One channel up: one step, one paint, within that channel's column.
+  ChannelValues raised = values;
+  raised[2] = 200;
+  chart.setValues(raised);
+  FrameClock::instance().stepNow();
+  QApplication::processEvents();
+  ASSERT_EQ(recorder.regions.size(), 1u);
+  const QRect column = chart.barRect(2, 255).toAlignedRect();
+  const QRect painted = recorder.regions.front().boundingRect();
+  EXPECT_GE(painted.left(), column.center().x() - 31);
+  EXPECT_LE(painted.right(), column.center().x() + 31);
+  EXPECT_FALSE(painted.intersects(chart.barRect(1, 255).toAlignedRect()));
+  EXPECT_FALSE(painted.intersects(chart.barRect(3, 255).toAlignedRect()));
+}
+
+TEST_F(SensorBarChartTest, PaintsTheWholeOfItselfSoNothingBehindItIsDrawnAgain) {
+  EXPECT_TRUE(chart.testAttribute(Qt::WA_OpaquePaintEvent));
+  chart.setValues({0, 0, 0, 0, 0, 0, 0, 0});
+  const QImage picture = chart.grab().toImage();
+  // The card's colour where there is neither axis nor bar.
+  EXPECT_EQ(picture.pixelColor(picture.width() - 2, 2), theme::colors().surface);
 }
 
 }  // namespace

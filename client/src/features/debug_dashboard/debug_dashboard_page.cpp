@@ -15,6 +15,7 @@
 #include "features/sensor_display/segmented_selector.h"
 #include "features/sensor_display/sensor_bar_chart.h"
 #include "shared/ui/flow_layout.h"
+#include "shared/ui/frame_clock.h"
 #include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/section_card.h"
@@ -39,7 +40,7 @@ PollingControlsNames pollingControlsNames() {
       .start = {QStringLiteral("debug-dashboard-start-button"), "debugDashboard.polling.start"}};
 }
 
-// Eight tiles, channel 1 first, in a row that wraps when the card is narrow.
+// Eight tiles, channel 1 first, in a row that wraps when the card is narrow, on a card.
 QWidget* tileRow(DebugDashboardPage::Tiles& tiles, const QString& objectNamePrefix) {
   auto* row = new QWidget;
   auto* flow = new FlowLayout(row, theme::kSpaceS, theme::kSpaceS);
@@ -48,6 +49,7 @@ QWidget* tileRow(DebugDashboardPage::Tiles& tiles, const QString& objectNamePref
     const int channel = static_cast<int>(i) + 1;
     tiles[i] = new SensorChannelTile(channel, false, QString());
     tiles[i]->setObjectName(objectNamePrefix + QString::number(channel));
+    tiles[i]->setBackdrop(theme::colors().surface);  // the card's colour
     flow->addWidget(tiles[i]);
   }
   return row;
@@ -187,6 +189,9 @@ void DebugDashboardPage::refresh() {
     offsetChart_->setHistory(history);
     offsetArea_->setCurrentWidget(offsetChart_);
   }
+  // New data comes every frame while polling: the bars, the line and the tiles' colours move on
+  // in the frame that shows it instead of a frame of their own.
+  FrameClock::instance().stepNow();
 }
 
 SerialProtocolDocSheet* DebugDashboardPage::documentSheet() const {

@@ -81,6 +81,8 @@ OffsetLineChart::OffsetLineChart(QWidget* parent)
           {}, kAnimationMs, [this] { updatePlot(); }, this)) {
   scene_.addItem(chart_);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The kept frame covers the whole widget.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QChart& OffsetLineChart::laidOutChart() const {
@@ -152,7 +154,8 @@ const QPixmap& OffsetLineChart::frameImage() {
   if (frame_.size() == pixels && frame_.devicePixelRatio() == ratio) return frame_;
   frame_ = QPixmap(pixels);
   frame_.setDevicePixelRatio(ratio);
-  frame_.fill(Qt::transparent);
+  // The card's colour: the chart covers what lies behind it.
+  frame_.fill(theme::colors().surface);
   QPainter painter(&frame_);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   const QRectF area(QPointF(0, 0), QSizeF(size()));

@@ -36,7 +36,7 @@ OffsetChartParts buildOffsetChart(QChart& chart);
 //
 // The frame (axes, grid, labels) is a chart drawn once per size into a kept image; each frame
 // draws only the line over it, segment by segment with the chart's own pen and clip, and repaints
-// only the plot.
+// only the plot. It stands on a card and paints the card's colour under itself.
 class OffsetLineChart : public QWidget {
   Q_OBJECT
 

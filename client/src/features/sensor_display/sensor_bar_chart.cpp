@@ -1,5 +1,7 @@
 #include "features/sensor_display/sensor_bar_chart.h"
 
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -13,6 +15,10 @@ namespace {
 // Room above the plot for the value label of a full bar.
 constexpr int kTopRoom = 20;
 constexpr int kValueLabelGap = 4;
+constexpr int kValueLabelWidth = 60;
+constexpr int kValueLabelHeight = 16;
+// Room around a bar that its antialiased edge may cover.
+constexpr int kEdgeRoom = 1;
 
 QPainterPath barPath(const QRectF& bar) {
   // Rounded at the top only; a bar lower than the radius keeps its square bottom.
@@ -32,15 +38,54 @@ QPainterPath barPath(const QRectF& bar) {
 SensorBarChart::SensorBarChart(QWidget* parent)
     : QWidget(parent),
       heights_(new ValueTransition(
-          std::vector<double>(kSensorChannelCount), kAnimationMs, [this] { update(); }, this)) {
+          std::vector<double>(kSensorChannelCount), kAnimationMs, [this] { updateMovedBars(); },
+          this)) {
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  labels_.fill(valueLabel(0));
+}
+
+const QStaticText& SensorBarChart::valueLabel(int value) {
+  // Far more than the values of one scale; a bound for any other.
+  constexpr qsizetype kMaxLaidOutLabels = 2048;
+  auto found = laidOutLabels_.constFind(value);
+  if (found != laidOutLabels_.constEnd()) return *found;
+  if (laidOutLabels_.size() >= kMaxLaidOutLabels) laidOutLabels_.clear();
+  QStaticText label(QString::number(value));
+  label.setTextFormat(Qt::PlainText);
+  label.prepare(QTransform(), font());
+  return *laidOutLabels_.insert(value, label);
 }
 
 void SensorBarChart::setValues(const ChannelValues& values) {
   if (values == target_) return;
+  for (std::size_t channel = 0; channel < labels_.size(); ++channel) {
+    if (values[channel] != target_[channel]) labels_[channel] = valueLabel(values[channel]);
+  }
   target_ = values;
   heights_->setTarget(std::vector<double>(values.begin(), values.end()));
+}
+
+QRect SensorBarChart::barArea(int channel, double height) const {
+  const QRectF bar = barRect(channel, height);
+  const double centre = bar.center().x();
+  const double labelTop = bar.top() - kValueLabelGap - kValueLabelHeight;
+  return QRectF(QPointF(centre - kValueLabelWidth / 2.0, labelTop),
+                QPointF(centre + kValueLabelWidth / 2.0, bar.bottom()))
+      .toAlignedRect()
+      .adjusted(-kEdgeRoom, -kEdgeRoom, kEdgeRoom, kEdgeRoom);
+}
+
+void SensorBarChart::updateMovedBars() {
+  const std::vector<double> heights = heights_->current();
+  for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
+    const auto i = static_cast<std::size_t>(channel);
+    if (heights[i] == shownHeights_[i] && target_[i] == shownValues_[i]) continue;
+    update(barArea(channel, shownHeights_[i]).united(barArea(channel, heights[i])));
+  }
+  shownHeights_ = heights;
+  shownValues_ = target_;
 }
 
 QSize SensorBarChart::sizeHint() const {
@@ -65,11 +110,20 @@ QRectF SensorBarChart::barRect(int channel, double value) const {
   return QRectF(centre - kBarWidth / 2.0, top, kBarWidth, plot.bottom() - top);
 }
 
-void SensorBarChart::paintEvent(QPaintEvent*) {
+void SensorBarChart::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    laidOutLabels_.clear();
+    for (std::size_t channel = 0; channel < labels_.size(); ++channel)
+      labels_[channel] = valueLabel(target_[channel]);
+  }
+  QWidget::changeEvent(event);
+}
+
+void SensorBarChart::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.drawPixmap(QPoint(0, 0), axesImage());
   painter.setRenderHint(QPainter::Antialiasing);
-  paintBars(painter);
+  paintBars(painter, event->rect());
 }
 
 const QPixmap& SensorBarChart::axesImage() {
@@ -78,7 +132,8 @@ const QPixmap& SensorBarChart::axesImage() {
   if (axes_.size() == pixels && axes_.devicePixelRatio() == ratio) return axes_;
   axes_ = QPixmap(pixels);
   axes_.setDevicePixelRatio(ratio);
-  axes_.fill(Qt::transparent);
+  // The card's colour: the chart covers what lies behind it.
+  axes_.fill(theme::colors().surface);
   QPainter painter(&axes_);
   painter.setRenderHint(QPainter::Antialiasing);
   paintAxes(painter, plotArea());
@@ -106,17 +161,21 @@ void SensorBarChart::paintAxes(QPainter& painter, const QRectF& plot) const {
   painter.drawLine(plot.bottomLeft(), plot.bottomRight());
 }
 
-void SensorBarChart::paintBars(QPainter& painter) const {
+void SensorBarChart::paintBars(QPainter& painter, const QRect& dirty) const {
   const theme::ColorScheme& c = theme::colors();
-  const std::vector<double> heights = heights_->current();
   for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
-    const QRectF bar = barRect(channel, heights[static_cast<std::size_t>(channel)]);
+    const auto i = static_cast<std::size_t>(channel);
+    if (!dirty.intersects(barArea(channel, shownHeights_[i]))) continue;
+    const QRectF bar = barRect(channel, shownHeights_[i]);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.primary);
     if (bar.height() > 0) painter.drawPath(barPath(bar));
+    // Centred above the bar, its last line on the label's bottom edge.
+    const QSizeF label = labels_[i].size();
+    const double labelBottom = bar.top() - kValueLabelGap;
     painter.setPen(c.onSurface);
-    painter.drawText(QRectF(bar.center().x() - 30, bar.top() - kValueLabelGap - 16, 60, 16),
-                     Qt::AlignHCenter | Qt::AlignBottom, QString::number(target_[channel]));
+    painter.drawStaticText(
+        QPointF(bar.center().x() - label.width() / 2, labelBottom - label.height()), labels_[i]);
   }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
+#include <array>
+#include <vector>
 
 #include "features/device_session/sensor_channel_display.h"
 
@@ -12,7 +16,10 @@ class ValueTransition;
 // The eight channel values as bars on a fixed 0..255 scale, one group per channel labelled CH1
 // to CH8, each bar carrying its value. A change of values slides the bars there linearly from
 // where they stand. The page that shows it names it. The grid, axes and labels stay the same
-// while the bars move, so they are drawn once per size into a kept image.
+// while the bars move, so they are drawn once per size into a kept image; each value's label is
+// laid out once. It stands on a card and paints the card's colour under itself, so
+// nothing behind it is drawn again; a step repaints only the bars that moved and the labels that
+// changed.
 class SensorBarChart : public QWidget {
   Q_OBJECT
 
@@ -41,17 +48,29 @@ class SensorBarChart : public QWidget {
   qint64 axesImageKey() const { return axes_.cacheKey(); }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   const QPixmap& axesImage();
   void paintAxes(QPainter& painter, const QRectF& plot) const;
-  void paintBars(QPainter& painter) const;
+  void paintBars(QPainter& painter, const QRect& dirty) const;
+  // The bar of `channel` at `height` with its value label above it.
+  QRect barArea(int channel, double height) const;
+  void updateMovedBars();
+  const QStaticText& valueLabel(int value);
 
   ChannelValues target_{};
   // The bar heights, on the way to the target.
   ValueTransition* heights_;
   QPixmap axes_;
+  std::array<QStaticText, kSensorChannelCount> labels_;
+  // Value labels laid out once each: the values keep coming back.
+  QHash<int, QStaticText> laidOutLabels_;
+  // The heights and values of the last step: what is painted, and what the next step compares
+  // with to tell which bars it moves.
+  std::vector<double> shownHeights_ = std::vector<double>(kSensorChannelCount);
+  ChannelValues shownValues_{};
 };
 
 }  // namespace vantrel

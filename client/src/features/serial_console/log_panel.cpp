@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QMetaObject>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -22,7 +24,7 @@ QString listStyle() {
              " background: %3; padding: 4px 8px; }")
       .arg(theme::css(c.outlineVariant))
       .arg(theme::kTileRadius)
-      .arg(theme::css(theme::withOpacity(c.primary, 0.03)));
+      .arg(theme::css(LogRowDelegate::background()));
 }
 }  // namespace
 
@@ -53,6 +55,8 @@ LogPanel::LogPanel(QWidget* parent)
   list_->setFocusPolicy(Qt::NoFocus);
   list_->setStyleSheet(listStyle());
   list_->setFixedHeight(kMinListHeight);
+  // The list's inside paints its own background (below), so new rows repaint nothing behind it.
+  list_->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
   auto* column = new QVBoxLayout(child());
   column->setContentsMargins(0, 0, 0, 0);
@@ -69,7 +73,10 @@ LogPanel::LogPanel(QWidget* parent)
 }
 
 bool LogPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() && event->type() == QEvent::Resize) {
+  if (watched == list_->viewport() && event->type() == QEvent::Paint) {
+    QPainter(list_->viewport())
+        .fillRect(static_cast<QPaintEvent*>(event)->rect(), LogRowDelegate::background());
+  } else if (watched == list_->viewport() && event->type() == QEvent::Resize) {
     const auto* resize = static_cast<QResizeEvent*>(event);
     // The list lays its rows out again only when its height changes; wrapped rows need the
     // new width too.

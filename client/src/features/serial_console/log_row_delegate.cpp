@@ -22,6 +22,8 @@ constexpr int kPaddingX = 10;
 constexpr int kPaddingY = 6;
 constexpr int kColumnGap = 10;
 constexpr int kHexFontSize = 13;
+// More rows than the tallest list shows.
+constexpr int kKeptRowPictures = 32;
 // The widest time the row shows; all of its figures take the same width.
 const QString kTimePattern = QStringLiteral("00:00:00");
 
@@ -56,13 +58,25 @@ LogRowDelegate::RowColors LogRowDelegate::colorsFor(bool tx) {
   return {kReceivedLabel, kReceivedFill, theme::withOpacity(kReceivedLabel, 0.30)};
 }
 
+QColor LogRowDelegate::background() {
+  const theme::ColorScheme& c = theme::colors();
+  const QColor tint = theme::withOpacity(c.primary, 0.03);
+  const auto over = [&](float tinted, float card) {
+    return static_cast<float>(tinted * tint.alphaF() + card * (1.0 - tint.alphaF()));
+  };
+  return QColor::fromRgbF(over(tint.redF(), c.surface.redF()),
+                          over(tint.greenF(), c.surface.greenF()),
+                          over(tint.blueF(), c.surface.blueF()));
+}
+
 LogRowDelegate::LogRowDelegate(QAbstractItemView* view)
     : QStyledItemDelegate(view),
       view_(view),
       labelFont_(theme::font(theme::TextRole::label)),
       timeFont_(smallBodyFont()),
       hexFont_(monospaceFont()),
-      timeWidth_(measureTimeWidth()) {
+      timeWidth_(measureTimeWidth()),
+      rowPictures_(kKeptRowPictures) {
   labelFont_.setWeight(QFont::Bold);
 }
 
@@ -145,14 +159,34 @@ void LogRowDelegate::drawTime(QPainter* painter, const QString& time, const QRec
 
 void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  const QString key = QStringLiteral("%1|%2|%3|%4x%5@%6")
+                          .arg(index.data(SerialLogModel::directionRole).toInt())
+                          .arg(index.data(SerialLogModel::timeRole).toString(),
+                               index.data(Qt::DisplayRole).toString())
+                          .arg(option.rect.width())
+                          .arg(option.rect.height())
+                          .arg(ratio);
+  QPixmap* picture = rowPictures_.object(key);
+  if (!picture) {
+    picture = new QPixmap(option.rect.size() * ratio);
+    picture->setDevicePixelRatio(ratio);
+    picture->fill(background());
+    QPainter rowPainter(picture);
+    drawRow(&rowPainter, QRect(QPoint(0, 0), option.rect.size()), index);
+    rowPainter.end();
+    rowPictures_.insert(key, picture);
+  }
+  painter->drawPixmap(option.rect.topLeft(), *picture);
+}
+
+void LogRowDelegate::drawRow(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
   const bool tx =
       index.data(SerialLogModel::directionRole).toInt() == static_cast<int>(SerialLogDirection::tx);
   const RowColors colors = colorsFor(tx);
   QTextLayout hex(index.data(Qt::DisplayRole).toString());
-  const Geometry geometry =
-      geometryFor(option.rect, layoutHex(hex, hexWidthFor(option.rect.width())));
+  const Geometry geometry = geometryFor(rect, layoutHex(hex, hexWidthFor(rect.width())));
 
-  painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   QPainterPath box;
   box.addRoundedRect(geometry.box, kRowRadius, kRowRadius);
@@ -171,7 +205,6 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
   painter->setPen(theme::colors().onSurface);
   hex.draw(painter, geometry.hex.topLeft());
-  painter->restore();
 }
 
 }  // namespace vantrel::serial_console

@@ -1,5 +1,8 @@
 #include "shared/ui/color_transition.h"
 
+#include <algorithm>
+
+#include "shared/ui/frame_clock.h"
 #include "shared/ui/theme.h"
 
 namespace vantrel {
@@ -19,24 +22,28 @@ ColorTransition::ColorTransition(QVector<QColor> initial, std::function<void()> 
       from_(initial),
       current_(initial),
       target_(std::move(initial)),
-      onStep_(std::move(onStep)) {
-  animation_.setDuration(theme::kColorAnimationMs);
-  animation_.setStartValue(0.0);
-  animation_.setEndValue(1.0);
-  connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    const double t = value.toDouble();
-    for (qsizetype i = 0; i < current_.size(); ++i)
-      current_[i] = mix(from_[i], target_[i], t);
-    onStep_();
-  });
+      onStep_(std::move(onStep)) {}
+
+ColorTransition::~ColorTransition() {
+  FrameClock::instance().remove(this);
 }
 
 void ColorTransition::setTarget(QVector<QColor> target) {
   if (target == target_) return;
-  animation_.stop();
   from_ = current_;
   target_ = std::move(target);
-  animation_.start();
+  started_.start();
+  FrameClock::instance().add(this, [this] { return step(); });
+}
+
+bool ColorTransition::step() {
+  const double t =
+      std::min(1.0, static_cast<double>(started_.elapsed()) / theme::kColorAnimationMs);
+  for (qsizetype i = 0; i < current_.size(); ++i)
+    current_[i] = mix(from_[i], target_[i], t);
+  onStep_();
+  // A step may start a new fade.
+  return t < 1.0 || started_.elapsed() < theme::kColorAnimationMs;
 }
 
 }  // namespace vantrel

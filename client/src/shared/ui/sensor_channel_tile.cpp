@@ -1,6 +1,8 @@
 #include "shared/ui/sensor_channel_tile.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -43,6 +45,10 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
   QLabel sample(QStringLiteral("0"));
   sample.setFont(valueFont);
   value_->setFixedSize(kWidth - 2 * kPadding, sample.sizeHint().height());
+  // The value lies well inside the tile's rounded fill, and paints the fill under itself (below):
+  // a new value repaints the value alone, not the tile and the card behind it.
+  value_->setAttribute(Qt::WA_OpaquePaintEvent);
+  value_->installEventFilter(this);
 
   auto* headingRow = new QHBoxLayout;
   headingRow->setContentsMargins(kDotSize + 6, 0, 0, 0);  // room for the painted dot
@@ -80,6 +86,12 @@ void SensorChannelTile::setValue(std::optional<QString> value) {
   updateDescription();
 }
 
+void SensorChannelTile::setBackdrop(const QColor& color) {
+  backdrop_ = color;
+  setAttribute(Qt::WA_OpaquePaintEvent, color.isValid() && color.alpha() == 255);
+  update();
+}
+
 QStringList SensorChannelTile::lines() const {
   QStringList result{heading_->text(), label_->text()};
   if (!value_->isHidden()) result << value_->text();
@@ -99,8 +111,16 @@ void SensorChannelTile::updateDescription() {
   setAccessibleName(text);
 }
 
+bool SensorChannelTile::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == value_ && event->type() == QEvent::Paint) {
+    QPainter(value_).fillRect(static_cast<QPaintEvent*>(event)->rect(), transition_->current()[0]);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void SensorChannelTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (backdrop_.isValid()) painter.fillRect(rect(), backdrop_);
   painter.setRenderHint(QPainter::Antialiasing);
   const QVector<QColor>& c = transition_->current();
   painter.setPen(QPen(c[1], 1));

@@ -22,6 +22,9 @@ class SensorChannelTile : public QWidget {
   void setActive(bool active);
   void setLabel(const QString& label);
   void setValue(std::optional<QString> value);
+  // The colour the tile stands on. Given it, the tile paints it around its rounded corners and
+  // so covers its whole rectangle: a change in the tile draws nothing behind it again.
+  void setBackdrop(const QColor& color);
 
   int channel() const { return channel_; }
   bool isActive() const { return active_; }
@@ -31,6 +34,7 @@ class SensorChannelTile : public QWidget {
   QVector<QColor> colors() const;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -42,6 +46,7 @@ class SensorChannelTile : public QWidget {
   QLabel* label_;
   QLabel* value_;
   ColorTransition* transition_;
+  QColor backdrop_;
 };
 
 }  // namespace vantrel

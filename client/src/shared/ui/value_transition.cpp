@@ -1,7 +1,8 @@
 #include "shared/ui/value_transition.h"
 
-#include <QTimerEvent>
 #include <algorithm>
+
+#include "shared/ui/frame_clock.h"
 
 namespace vantrel {
 
@@ -13,6 +14,10 @@ ValueTransition::ValueTransition(std::vector<double> initial, int durationMs,
       target_(std::move(initial)),
       onStep_(std::move(onStep)) {}
 
+ValueTransition::~ValueTransition() {
+  FrameClock::instance().remove(this);
+}
+
 void ValueTransition::setTarget(std::vector<double> target) {
   if (target == target_) return;
   start(current(), std::move(target));
@@ -22,20 +27,23 @@ void ValueTransition::start(std::vector<double> from, std::vector<double> target
   from_ = std::move(from);
   target_ = std::move(target);
   started_.start();
+  FrameClock& clock = FrameClock::instance();
   if (from_ == target_) {
-    steps_.stop();  // nothing to move: already drawn where it is going
-  } else if (!steps_.isActive()) {
-    steps_.start(kStepMs, Qt::PreciseTimer, this);
+    clock.remove(this);  // nothing to move: already drawn where it is going
+  } else if (!clock.contains(this)) {
+    clock.add(this, [this] { return step(); });
   }
 }
 
-void ValueTransition::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != steps_.timerId()) {
-    QObject::timerEvent(event);
-    return;
-  }
-  if (progress() >= 1.0) steps_.stop();
+bool ValueTransition::isMoving() const {
+  return FrameClock::instance().contains(this);
+}
+
+bool ValueTransition::step() {
+  const bool ended = progress() >= 1.0;
   onStep_();
+  // A step may start a new move.
+  return !ended || progress() < 1.0;
 }
 
 double ValueTransition::progress() const {

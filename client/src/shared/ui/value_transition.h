@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <functional>
@@ -12,8 +11,8 @@ namespace vantrel {
 // for drawings that follow data that keeps coming. A new target starts from what is drawn at that
 // very moment, worked out from the time since the last start rather than from the last step, so
 // targets that come faster than the move lasts never hold it back: the drawing converges on the
-// newest data at any rate. Steps come every 20 ms while a move lasts (at most 50 redraws a
-// second) from one timer that a new target does not restart.
+// newest data at any rate. Steps come from the frame clock while a move lasts (at most 50 redraws
+// a second, together with every other drawing in motion); a new target does not restart them.
 class ValueTransition : public QObject {
   Q_OBJECT
 
@@ -21,6 +20,7 @@ class ValueTransition : public QObject {
   // Stands at `initial` until given a target.
   ValueTransition(std::vector<double> initial, int durationMs, std::function<void()> onStep,
                   QObject* parent);
+  ~ValueTransition() override;
 
   // Starts moving from the values drawn now to `target` (of the same length); nothing when it is
   // already the target.
@@ -33,22 +33,17 @@ class ValueTransition : public QObject {
   std::vector<double> current() const;
   const std::vector<double>& target() const { return target_; }
   // Whether a move is under way (steps are coming).
-  bool isMoving() const { return steps_.isActive(); }
-
-  static constexpr int kStepMs = 20;
-
- protected:
-  void timerEvent(QTimerEvent* event) override;
+  bool isMoving() const;
 
  private:
   double progress() const;
+  bool step();
 
   int durationMs_;
   std::vector<double> from_;
   std::vector<double> target_;
+  // The frame clock only paces the steps; where they are comes from the time since the start.
   QElapsedTimer started_;
-  // Only paces the steps; where they are comes from the clock.
-  QBasicTimer steps_;
   std::function<void()> onStep_;
 };
 
