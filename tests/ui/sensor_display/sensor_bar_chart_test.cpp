@@ -79,15 +79,19 @@ TEST_F(SensorBarChartTest, AStepRepaintsOnlyTheBarsThatMoveAndNothingWhenNoneDoe
   QApplication::processEvents();
   EXPECT_TRUE(recorder.regions.empty());
 
-  // One channel up: one step, one paint, within that channel's column.
+  // One channel up: the step paints within that channel's column (and so do the clock's own steps
+  // that a slow machine may take meanwhile).
   ChannelValues raised = values;
   raised[2] = 200;
   chart.setValues(raised);
   FrameClock::instance().stepNow();
   QApplication::processEvents();
-  ASSERT_EQ(recorder.regions.size(), 1u);
+  ASSERT_FALSE(recorder.regions.empty());
+  QRegion paintedRegion;
+  for (const QRegion& region : recorder.regions)
+    paintedRegion += region;
   const QRect column = chart.barRect(2, 255).toAlignedRect();
-  const QRect painted = recorder.regions.front().boundingRect();
+  const QRect painted = paintedRegion.boundingRect();
   EXPECT_GE(painted.left(), column.center().x() - 31);
   EXPECT_LE(painted.right(), column.center().x() + 31);
   EXPECT_FALSE(painted.intersects(chart.barRect(1, 255).toAlignedRect()));

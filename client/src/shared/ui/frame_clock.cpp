@@ -26,10 +26,13 @@ void FrameClock::add(const QObject* owner, std::function<bool()> step) {
 }
 
 void FrameClock::remove(const QObject* owner) {
-  // Marked only: a step may remove an entry while the steps run.
+  // Marked only while the steps run: a step may remove an entry.
   for (Entry& entry : entries_) {
     if (entry.owner == owner) entry.owner = nullptr;
   }
+  if (stepping_) return;
+  std::erase_if(entries_, [](const Entry& entry) { return entry.owner == nullptr; });
+  if (entries_.empty()) timer_.stop();
 }
 
 bool FrameClock::contains(const QObject* owner) const {
@@ -39,7 +42,11 @@ bool FrameClock::contains(const QObject* owner) const {
 
 void FrameClock::stepNow() {
   stepAll();
-  if (!entries_.empty()) arm(kHeldStepMs);
+  if (entries_.empty()) {
+    timer_.stop();
+  } else {
+    arm(kHeldStepMs);
+  }
 }
 
 void FrameClock::timerEvent(QTimerEvent* event) {
@@ -58,12 +65,14 @@ void FrameClock::timerEvent(QTimerEvent* event) {
 void FrameClock::stepAll() {
   // Entries added by a step join from the next step on.
   const std::size_t count = entries_.size();
+  stepping_ = true;
   for (std::size_t i = 0; i < count; ++i) {
     if (!entries_[i].owner) continue;
     // A copy: the step may replace its own entry.
     const std::function<bool()> step = entries_[i].step;
     if (!step()) entries_[i].owner = nullptr;
   }
+  stepping_ = false;
   std::erase_if(entries_, [](const Entry& entry) { return entry.owner == nullptr; });
 }
 

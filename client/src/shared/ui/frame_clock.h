@@ -51,6 +51,7 @@ class FrameClock : public QObject {
   std::vector<Entry> entries_;
   QBasicTimer timer_;
   int armedMs_ = 0;
+  bool stepping_ = false;
 };
 
 }  // namespace vantrel
