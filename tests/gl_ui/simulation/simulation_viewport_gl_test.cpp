@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "features/simulation/simulation_viewport_3d.h"
 #include "features/simulation/simulation_viewport_card.h"
 #include "gl_ui/gl_test_application.h"
+#include "simulator/simulated_board.h"
 #include "support/simulated_board_link.h"
 
 namespace vantrel {
@@ -134,6 +137,29 @@ TEST_F(SimulationViewportGlTest, AFrameIsDrawnAgainOnlyWhenTheCarOrTheCameraMove
   EXPECT_EQ(renderer->renderedFrameCount(), drawn + 2);
 }
 
+TEST_F(SimulationViewportGlTest, AMovedCarIsDrawnWhereItWasAndWhereItIsAsAWholeFrameWouldBe) {
+  make(straight);
+  ASSERT_TRUE(waitUntilReady());
+  SimulationRenderer* renderer = view->renderer();
+  const QRect whole(QPoint(0, 0), frame().size());
+  EXPECT_EQ(renderer->lastRenderedArea(), whole);
+
+  view->setParameters({0.5, DeviceBoardType::straight, 66, true});
+  frame();
+  const QRect moved = renderer->lastRenderedArea();
+  EXPECT_LT(moved.width() * moved.height(), whole.width() * whole.height() / 2);
+  view->setParameters({-0.8, DeviceBoardType::straight, 66, true});
+  const QImage drawnInParts = frame();
+
+  // The same camera again draws the whole frame.
+  view->topView();
+  frame();
+  view->resetView();
+  const QImage drawnWhole = frame();
+  EXPECT_EQ(renderer->lastRenderedArea(), whole);
+  EXPECT_EQ(drawnInParts, drawnWhole);
+}
+
 TEST_F(SimulationViewportGlTest, BothBoardTypesHaveAModel) {
   for (const auto type : {DeviceBoardType::straight, DeviceBoardType::curved}) {
     make({0.0, type, 40, true});
@@ -193,6 +219,50 @@ TEST_F(SimulationViewportGlTest, AResizeBuildsANewRendererAndKeepsTheAngles) {
   EXPECT_TRUE(testing::waitFor([&] { return first.isNull(); }));
   EXPECT_EQ(view->angleReadout(), QStringLiteral("Yaw 0.0° · Pitch 90.0°"));
   EXPECT_EQ(frame().size(), QSize(798, 418) * view->devicePixelRatio());
+}
+
+TEST_F(SimulationViewportGlTest, WhilePollingTheViewIsDrawnOnceForEachNewOffsetAndNeverForTheSame) {
+  VirtualScheduler scheduler;
+  testing::SimulatedBoardLink board(scheduler);
+  sim::SimulatedBoard& plugged = board.plug(testing::steadyBoard(DeviceBoardType::straight));
+  auto page = std::make_unique<SimulationPage>(board.session, [] {});
+  page->resize(1280, 1000);
+  page->show();
+  board.connect();
+  SimulationViewport3d* viewport = page->viewportCard()->viewport();
+  ASSERT_TRUE(testing::waitFor([&] { return viewport->isRendererReady(); }));
+  SimulationRenderer* renderer = viewport->renderer();
+  // Polls for `duration`, then repaints the view as the window does; gives the frames drawn.
+  const auto pollAndRepaint = [&](std::chrono::milliseconds duration) {
+    scheduler.advanceBy(duration);
+    renderer->repaint();
+    return renderer->renderedFrameCount();
+  };
+  const int drawn = pollAndRepaint(std::chrono::milliseconds(0));
+
+  // The first sample moves the car off the centre; a hundred more of the same draw nothing.
+  plugged.setLinePosition(20.0);
+  auto* interval = page->findChild<QComboBox*>(QStringLiteral("simulation-poll-interval"));
+  interval->setCurrentIndex(interval->findText(QStringLiteral("10ms")));
+  emit interval->activated(interval->currentIndex());
+  page->findChild<QPushButton*>(QStringLiteral("simulation-start-polling"))->click();
+  EXPECT_EQ(pollAndRepaint(std::chrono::milliseconds(1000)), drawn + 1);
+  EXPECT_EQ(pollAndRepaint(std::chrono::milliseconds(1000)), drawn + 1);
+
+  int frames = 0;
+  for (const double line : {12.0, -15.0, -15.0, 30.0}) {
+    plugged.setLinePosition(line);
+    frames = pollAndRepaint(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(frames, drawn + 4);
+
+  // Positions that come and go between two repaints make one frame.
+  for (const double line : {-5.0, 8.0, 25.0}) {
+    plugged.setLinePosition(line);
+    scheduler.advanceBy(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(pollAndRepaint(std::chrono::milliseconds(0)), drawn + 5);
+  page.reset();
 }
 
 TEST_F(SimulationViewportGlTest, AnotherBoardOnThePageBringsANewViewWithItsOwnModel) {

@@ -8,10 +8,14 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <QVector3D>
+#include <QVector4D>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "features/simulation/board_model.h"
+#include "features/simulation/board_model_placement.h"
 #include "features/simulation/scene_object.h"
 #include "features/simulation/simulation_camera.h"
 #include "features/simulation/simulation_model_asset.h"
@@ -42,6 +46,11 @@ constexpr float kFieldOfViewDegrees = 42.0f;
 constexpr float kNearPlane = 0.1f;
 constexpr float kFarPlane = 100.0f;
 constexpr int kSamples = 4;
+// Pixels around the car's projected corners that a redraw covers as well: the edges' smoothing
+// stays within the pixels the corners fall in, one more allows for rounding.
+constexpr int kFootprintMargin = 2;
+// The kept frame is RGBX, as GL reads it.
+constexpr int kBytesPerPixel = 4;
 
 const char kVertexShader[] = R"(
 attribute highp vec3 position;
@@ -154,6 +163,7 @@ void SimulationRenderer::releaseGl() {
   carObjects_.clear();
   program_.reset();
   framebuffer_.reset();
+  resolved_.reset();
   context_->doneCurrent();
 }
 
@@ -170,7 +180,9 @@ void SimulationRenderer::setCamera(SceneVector position, SceneVector up) {
 void SimulationRenderer::setCarOffset(double x) {
   if (x == carOffset_) return;
   carOffset_ = x;
-  invalidateFrame();
+  const QRectF area = staleArea(pixelSize());
+  const qreal ratio = devicePixelRatioF();
+  update(QRectF(area.topLeft() / ratio, area.size() / ratio).toAlignedRect());
 }
 
 void SimulationRenderer::invalidateFrame() {
@@ -229,25 +241,73 @@ void SimulationRenderer::initializeGl() {
       Qt::QueuedConnection);
 }
 
-void SimulationRenderer::renderFrame() {
+QSize SimulationRenderer::pixelSize() const {
   const qreal ratio = devicePixelRatioF();
-  const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
-  if (!frameStale_ && frame_.size() == pixels) return;
-  if (pixels.isEmpty() || !makeCurrent()) return;
-  if (!framebuffer_ || framebuffer_->size() != pixels) {
-    QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    format.setSamples(kSamples);
-    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
-  }
+  return {qRound(width() * ratio), qRound(height() * ratio)};
+}
+
+// What the next frame must draw (top-left origin, in pixels): nothing, the car's old and new
+// places, or everything.
+QRect SimulationRenderer::staleArea(QSize pixels) const {
+  const QRect whole(QPoint(0, 0), pixels);
+  if (frameStale_ || frame_.size() != pixels) return whole;
+  if (carOffset_ == drawnCarOffset_) return {};
+  const std::optional<QRect> left = carFootprint(drawnCarOffset_, pixels);
+  const std::optional<QRect> entered = carFootprint(carOffset_, pixels);
+  if (!left || !entered) return whole;
+  return (*left | *entered) & whole;
+}
+
+void SimulationRenderer::renderFrame() {
+  const QSize pixels = pixelSize();
+  const QRect area = staleArea(pixels);
+  if (area.isEmpty() || !makeCurrent()) return;
+  prepareFramebuffers(pixels);
   framebuffer_->bind();
-  drawScene(pixels);
+  drawScene(pixels, area);
   framebuffer_->release();
-  frame_ = framebuffer_->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  frame_.setDevicePixelRatio(ratio);
+  readBack(area);
   context_->doneCurrent();
   frameStale_ = false;
+  drawnCarOffset_ = carOffset_;
+  lastRenderedArea_ = area;
   ++renderedFrameCount_;
+}
+
+void SimulationRenderer::prepareFramebuffers(QSize pixels) {
+  if (framebuffer_ && framebuffer_->size() == pixels) return;
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  format.setSamples(kSamples);
+  framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
+  // Without multisampling on this system the drawn framebuffer is read itself.
+  resolved_.reset();
+  if (framebuffer_->format().samples() > 0) {
+    resolved_ = std::make_unique<QOpenGLFramebufferObject>(pixels);
+  }
+  frame_ = QImage(pixels, QImage::Format_RGBX8888);
+  frame_.setDevicePixelRatio(devicePixelRatioF());
+}
+
+void SimulationRenderer::readBack(const QRect& area) {
+  // GL counts rows from the bottom.
+  const QRect glArea(area.x(), framebuffer_->height() - 1 - area.bottom(), area.width(),
+                     area.height());
+  QOpenGLFramebufferObject* source = framebuffer_.get();
+  if (resolved_) {
+    QOpenGLFramebufferObject::blitFramebuffer(resolved_.get(), glArea, framebuffer_.get(), glArea);
+    source = resolved_.get();
+  }
+  const auto rowBytes = static_cast<std::size_t>(area.width()) * kBytesPerPixel;
+  readBuffer_.resize(rowBytes * static_cast<std::size_t>(area.height()));
+  source->bind();
+  glReadPixels(glArea.x(), glArea.y(), glArea.width(), glArea.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+               readBuffer_.data());
+  source->release();
+  for (int row = 0; row < area.height(); ++row) {
+    std::memcpy(frame_.scanLine(area.bottom() - row) + kBytesPerPixel * area.x(),
+                readBuffer_.data() + rowBytes * static_cast<std::size_t>(row), rowBytes);
+  }
 }
 
 void SimulationRenderer::setupScene() {
@@ -260,6 +320,17 @@ void SimulationRenderer::setupScene() {
       !program_->link()) {
     throw StateError("OpenGL shader failed: " + program_->log().toStdString());
   }
+  inputs_.modelMatrix = program_->uniformLocation("modelMatrix");
+  inputs_.viewProjection = program_->uniformLocation("viewProjection");
+  inputs_.normalMatrix = program_->uniformLocation("normalMatrix");
+  inputs_.albedo = program_->uniformLocation("albedo");
+  inputs_.roughness = program_->uniformLocation("roughness");
+  inputs_.lightDirection = program_->uniformLocation("lightDirection");
+  inputs_.lightIntensity = program_->uniformLocation("lightIntensity");
+  inputs_.ambient = program_->uniformLocation("ambient");
+  inputs_.cameraPosition = program_->uniformLocation("cameraPosition");
+  inputs_.position = program_->attributeLocation("position");
+  inputs_.normal = program_->attributeLocation("normal");
   groundObjects_.push_back(floorObject());
   groundObjects_.push_back(lineObject());
   sceneBuilt_ = true;
@@ -276,60 +347,100 @@ void SimulationRenderer::setupScene() {
                                                         part.material.roughness));
   }
   placement_ = placement;
+  carBounds_ = uprightModelBounds(model);
 }
 
-QMatrix4x4 SimulationRenderer::carMatrix() const {
+// The upright model scaled and stood where the car is; the car's own matrix turns the authored
+// model upright first.
+QMatrix4x4 SimulationRenderer::carPlacement(double carOffset) const {
   QMatrix4x4 matrix;
   if (!placement_) return matrix;
-  matrix.translate(static_cast<float>(carOffset_), static_cast<float>(placement_->y),
+  matrix.translate(static_cast<float>(carOffset), static_cast<float>(placement_->y),
                    static_cast<float>(placement_->z));
   matrix.scale(static_cast<float>(placement_->scale));
-  matrix.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
   return matrix;
 }
 
-void SimulationRenderer::drawScene(QSize pixelSize) {
-  glViewport(0, 0, pixelSize.width(), pixelSize.height());
-  glClearColor(clearColor_.redF(), clearColor_.greenF(), clearColor_.blueF(), 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!sceneBuilt_ || !program_) return;
-  glEnable(GL_DEPTH_TEST);
-
-  QMatrix4x4 viewProjection;
-  const float aspect = static_cast<float>(pixelSize.width()) / pixelSize.height();
-  viewProjection.perspective(kFieldOfViewDegrees, aspect, kNearPlane, kFarPlane);
-  viewProjection.lookAt(toQt(cameraPosition_), toQt(kSimulationCameraTarget), toQt(cameraUp_));
-
-  program_->bind();
-  program_->setUniformValue("lightDirection", kLightPosition.normalized());
-  program_->setUniformValue("lightIntensity", kLightIntensity);
-  program_->setUniformValue("ambient", kAmbientIntensity);
-  program_->setUniformValue("cameraPosition", toQt(cameraPosition_));
-  for (const auto& object : groundObjects_)
-    drawObject(*object, viewProjection, QMatrix4x4());
-  const QMatrix4x4 car = carMatrix();
-  for (const auto& object : carObjects_)
-    drawObject(*object, viewProjection, car);
-  program_->release();
+QMatrix4x4 SimulationRenderer::viewProjection(QSize pixels) const {
+  QMatrix4x4 matrix;
+  const float aspect = static_cast<float>(pixels.width()) / pixels.height();
+  matrix.perspective(kFieldOfViewDegrees, aspect, kNearPlane, kFarPlane);
+  matrix.lookAt(toQt(cameraPosition_), toQt(kSimulationCameraTarget), toQt(cameraUp_));
+  return matrix;
 }
 
-void SimulationRenderer::drawObject(SceneObject& object, const QMatrix4x4& viewProjection,
-                                    const QMatrix4x4& model) {
-  program_->setUniformValue("modelMatrix", model);
-  program_->setUniformValue("viewProjection", viewProjection);
-  program_->setUniformValue("normalMatrix", model.normalMatrix());
-  program_->setUniformValue("albedo", QVector3D(static_cast<float>(object.color().redF()),
-                                                static_cast<float>(object.color().greenF()),
-                                                static_cast<float>(object.color().blueF())));
-  program_->setUniformValue("roughness", object.roughness());
+// The pixels (top-left origin) the car covers at `carOffset`: its bounding box projected. None
+// without a model, or when a corner of the box is not in front of the camera.
+std::optional<QRect> SimulationRenderer::carFootprint(double carOffset, QSize pixels) const {
+  if (!carBounds_ || pixels.isEmpty()) return std::nullopt;
+  const QMatrix4x4 toClip = viewProjection(pixels) * carPlacement(carOffset);
+  const SceneVector& min = carBounds_->min;
+  const SceneVector& max = carBounds_->max;
+  double left = pixels.width();
+  double top = pixels.height();
+  double right = 0.0;
+  double bottom = 0.0;
+  for (int corner = 0; corner < 8; ++corner) {
+    const QVector4D clip = toClip * QVector4D(static_cast<float>(corner & 1 ? max.x : min.x),
+                                              static_cast<float>(corner & 2 ? max.y : min.y),
+                                              static_cast<float>(corner & 4 ? max.z : min.z), 1.0f);
+    if (clip.w() <= kNearPlane) return std::nullopt;
+    const double x = (clip.x() / clip.w() + 1.0) / 2.0 * pixels.width();
+    const double y = (1.0 - clip.y() / clip.w()) / 2.0 * pixels.height();
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  const QRect covered(QPoint(static_cast<int>(std::floor(left)) - kFootprintMargin,
+                             static_cast<int>(std::floor(top)) - kFootprintMargin),
+                      QPoint(static_cast<int>(std::ceil(right)) + kFootprintMargin,
+                             static_cast<int>(std::ceil(bottom)) + kFootprintMargin));
+  return covered & QRect(QPoint(0, 0), pixels);
+}
+
+void SimulationRenderer::drawScene(QSize pixels, const QRect& area) {
+  glViewport(0, 0, pixels.width(), pixels.height());
+  // Clearing and drawing stay inside the area; the rest of the frame is kept.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(area.x(), pixels.height() - 1 - area.bottom(), area.width(), area.height());
+  glClearColor(clearColor_.redF(), clearColor_.greenF(), clearColor_.blueF(), 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (sceneBuilt_ && program_) {
+    glEnable(GL_DEPTH_TEST);
+    program_->bind();
+    program_->setUniformValue(inputs_.viewProjection, viewProjection(pixels));
+    program_->setUniformValue(inputs_.lightDirection, kLightPosition.normalized());
+    program_->setUniformValue(inputs_.lightIntensity, kLightIntensity);
+    program_->setUniformValue(inputs_.ambient, kAmbientIntensity);
+    program_->setUniformValue(inputs_.cameraPosition, toQt(cameraPosition_));
+    for (const auto& object : groundObjects_)
+      drawObject(*object, QMatrix4x4());
+    QMatrix4x4 car = carPlacement(carOffset_);
+    car.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
+    for (const auto& object : carObjects_)
+      drawObject(*object, car);
+    program_->release();
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void SimulationRenderer::drawObject(SceneObject& object, const QMatrix4x4& model) {
+  program_->setUniformValue(inputs_.modelMatrix, model);
+  program_->setUniformValue(inputs_.normalMatrix, model.normalMatrix());
+  program_->setUniformValue(inputs_.albedo, QVector3D(static_cast<float>(object.color().redF()),
+                                                      static_cast<float>(object.color().greenF()),
+                                                      static_cast<float>(object.color().blueF())));
+  program_->setUniformValue(inputs_.roughness, object.roughness());
   object.bind();
-  program_->enableAttributeArray("position");
-  program_->enableAttributeArray("normal");
-  program_->setAttributeBuffer("position", GL_FLOAT, 0, 3, SceneObject::kStrideBytes);
-  program_->setAttributeBuffer("normal", GL_FLOAT, 3 * sizeof(float), 3, SceneObject::kStrideBytes);
+  program_->enableAttributeArray(inputs_.position);
+  program_->enableAttributeArray(inputs_.normal);
+  program_->setAttributeBuffer(inputs_.position, GL_FLOAT, 0, 3, SceneObject::kStrideBytes);
+  program_->setAttributeBuffer(inputs_.normal, GL_FLOAT, 3 * sizeof(float), 3,
+                               SceneObject::kStrideBytes);
   glDrawArrays(GL_TRIANGLES, 0, object.vertexCount());
-  program_->disableAttributeArray("position");
-  program_->disableAttributeArray("normal");
+  program_->disableAttributeArray(inputs_.position);
+  program_->disableAttributeArray(inputs_.normal);
   object.release();
 }
 

@@ -28,7 +28,9 @@ class SceneObject;
 // The scene is drawn with OpenGL into an offscreen framebuffer, and the finished frame is shown
 // as an image: a GL widget would make Qt compose the whole window through OpenGL from then on,
 // which with software GL costs more than the scene itself. A frame is drawn again only when the
-// car or the camera moved or the size changed; every other repaint shows the kept frame.
+// car or the camera moved or the size changed; every other repaint shows the kept frame. When
+// only the car moved, only the area it left and the area it entered are drawn, read back and
+// repainted: nothing else in the scene depends on the car.
 class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   Q_OBJECT
 
@@ -49,8 +51,9 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   void setCarOffset(double x);
   // The frame as shown, drawn first when it is out of date; null before the GL setup ran.
   QImage grabFramebuffer();
-  // How many frames were drawn with GL.
+  // How many frames were drawn with GL, and the area (in pixels) the last one covered.
   int renderedFrameCount() const { return renderedFrameCount_; }
+  QRect lastRenderedArea() const { return lastRenderedArea_; }
 
  signals:
   // The GL surface exists and the scene setup has run.
@@ -64,14 +67,35 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
  private:
   SimulationRenderer(QString modelRoot, QString modelName, QSize size, QWidget* parent);
 
+  // Where the shader program takes its inputs.
+  struct ShaderInputs {
+    int modelMatrix = -1;
+    int viewProjection = -1;
+    int normalMatrix = -1;
+    int albedo = -1;
+    int roughness = -1;
+    int lightDirection = -1;
+    int lightIntensity = -1;
+    int ambient = -1;
+    int cameraPosition = -1;
+    int position = -1;
+    int normal = -1;
+  };
+
   void initializeGl();
   bool makeCurrent();
+  QSize pixelSize() const;
   void invalidateFrame();
   void renderFrame();
-  void drawScene(QSize pixelSize);
+  QRect staleArea(QSize pixels) const;
+  void prepareFramebuffers(QSize pixels);
+  void drawScene(QSize pixels, const QRect& area);
+  void readBack(const QRect& area);
   void setupScene();
-  void drawObject(SceneObject& object, const QMatrix4x4& viewProjection, const QMatrix4x4& model);
-  QMatrix4x4 carMatrix() const;
+  void drawObject(SceneObject& object, const QMatrix4x4& model);
+  QMatrix4x4 viewProjection(QSize pixels) const;
+  QMatrix4x4 carPlacement(double carOffset) const;
+  std::optional<QRect> carFootprint(double carOffset, QSize pixels) const;
   void releaseGl();
 
   QString modelRoot_;
@@ -83,15 +107,25 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   SceneVector cameraPosition_;
   SceneVector cameraUp_{0.0, 1.0, 0.0};
   double carOffset_ = 0.0;
+  // The car offset of the kept frame.
+  double drawnCarOffset_ = 0.0;
   std::optional<BoardModelPlacement> placement_;
+  // The upright model's bounds, before it is placed.
+  std::optional<SceneBounds> carBounds_;
 
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<QOffscreenSurface> surface_;
+  // Drawn into multisampled when the system can, then resolved into a plain one to be read.
   std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
+  std::unique_ptr<QOpenGLFramebufferObject> resolved_;
   QImage frame_;
+  // The pixels of one read, bottom row first, kept between frames.
+  std::vector<uchar> readBuffer_;
   bool frameStale_ = true;
   int renderedFrameCount_ = 0;
+  QRect lastRenderedArea_;
   std::unique_ptr<QOpenGLShaderProgram> program_;
+  ShaderInputs inputs_;
   std::vector<std::unique_ptr<SceneObject>> groundObjects_;
   std::vector<std::unique_ptr<SceneObject>> carObjects_;
 };

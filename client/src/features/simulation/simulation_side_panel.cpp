@@ -50,7 +50,15 @@ MetricValue::MetricValue(QWidget* parent)
 
 void MetricValue::set(const QString& label, const QString& value) {
   label_->setText(label);
+  if (value == value_->text()) return;
   value_->setText(value);
+  // A new value comes many times a second. The value keeps the largest size it has needed, so
+  // that a new one lays out the card and the page again only when it needs more room.
+  const QSize needed = value_->sizeHint();
+  const QSize kept = value_->minimumSize();
+  if (needed.width() > kept.width() || needed.height() > kept.height()) {
+    value_->setFixedSize(needed.expandedTo(kept));
+  }
 }
 
 SimulationSidePanel::SimulationSidePanel(std::function<void(SensorValueMode)> onModeChosen,

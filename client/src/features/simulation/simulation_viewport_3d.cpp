@@ -117,10 +117,16 @@ QString SimulationViewport3d::angleReadout() const {
 void SimulationViewport3d::setParameters(const SimulationViewportParameters& parameters) {
   const SimulationViewportParameters old = parameters_;
   parameters_ = parameters;
+  if (old.carOffset != parameters_.carOffset) updateCarOffset();
+  // A new sample moves the car and nothing else.
+  if (old.boardType == parameters_.boardType &&
+      old.hardwareVersion == parameters_.hardwareVersion &&
+      old.connected == parameters_.connected) {
+    return;
+  }
   if (simulationModelAssetName(old.boardType, old.hardwareVersion) != modelName()) {
     discardRenderer();
   }
-  if (old.carOffset != parameters_.carOffset) updateCarOffset();
   rebuild();
 }
 
