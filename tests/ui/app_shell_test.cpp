@@ -401,6 +401,9 @@ TEST_F(AppShellTest, LanguageMenuListsTheFourLocalesAndReportsTheChoice) {
   EXPECT_EQ(menuButton->toolTip(), testing::text("topBar.language"));
   QMenu* menu = menuButton->menu();
   ASSERT_NE(menu, nullptr);
+  // The rows are made when the menu opens, not with the shell.
+  EXPECT_TRUE(menu->actions().isEmpty());
+  menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
   const QList<QAction*> actions = menu->actions();
   ASSERT_EQ(actions.size(), 4);
   const QStringList labels{"简体字", "繁體字", "English", "日本語"};

@@ -67,14 +67,18 @@ LanguageMenu::LanguageMenu(AppLocale currentLocale, std::vector<AppLocale> local
   menu_->setObjectName(QStringLiteral("language-menu"));
   // The button opens the menu, and a press while it is open closes it again.
   setMenu(menu_);
-  rebuildMenu();
+  // The rows, each in its own language's face, are built when the menu first opens: the faces of
+  // the other languages stay unloaded until then.
+  connect(menu_, &QMenu::aboutToShow, this, [this] {
+    if (menu_->isEmpty()) rebuildMenu();
+  });
   setToolTip(uiTr("topBar.language"));
   setAccessibleName(toolTip());
 }
 
 void LanguageMenu::setCurrentLocale(const AppLocale& locale) {
   currentLocale_ = locale;
-  rebuildMenu();
+  if (!menu_->isEmpty()) rebuildMenu();
   setToolTip(uiTr("topBar.language"));
   setAccessibleName(toolTip());
 }
