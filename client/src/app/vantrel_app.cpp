@@ -32,7 +32,7 @@ VantrelApp::VantrelApp(VantrelAppConfig config, QWidget* parent)
       config_.onLocaleChanged};
   shellConfig.currentPort = config_.currentPort;
   shellConfig.keptCalibration = config_.keptCalibration;
-  shell_ = new AppShell(std::move(shellConfig));
+  shell_ = new AppShell(std::move(shellConfig), this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(shell_);

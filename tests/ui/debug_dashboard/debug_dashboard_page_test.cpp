@@ -249,7 +249,8 @@ TEST_F(DebugDashboardPageTest, TheRealtimeDestinationShowsTheDashboard) {
   context.sessionController = link->session;
   context.recordingController = recording;
   context.scheduler = &scheduler;
-  std::unique_ptr<QWidget> shown(createDestinationPage(destination::kRealtime, false, context));
+  std::unique_ptr<QWidget> shown(
+      createDestinationPage(destination::kRealtime, false, context, nullptr));
   auto* dashboard = dynamic_cast<DebugDashboardPage*>(shown.get());
   ASSERT_NE(dashboard, nullptr);
   EXPECT_EQ(dashboard->objectName(), QStringLiteral("debug-dashboard-page"));

@@ -180,7 +180,8 @@ void AppShell::showPage() {
       platformRecordingFileChooser(this),
       supportReportController_,
       platformSaveFileChooser(this, "supportReport.dialogTitle", "supportReport.jsonFilter")};
-  page_ = createDestinationPage(wanted.selectedDestination, wanted.showFirmwareUpgrade, context);
+  page_ = createDestinationPage(wanted.selectedDestination, wanted.showFirmwareUpgrade, context,
+                                pageArea_);
   pageSelection_ = wanted;
   pageLayout_->addWidget(page_);
 }

@@ -15,18 +15,18 @@
 namespace vantrel {
 
 QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
-                               const ShellPageContext& context) {
+                               const ShellPageContext& context, QWidget* parent) {
   switch (destination) {
     case destination::kOverview:
     default:
       if (showFirmwareUpgrade) {
         return new FirmwareUpgradePage(context.firmwareUpgradeController, context.serialController,
                                        context.session, context.calibrationGuard,
-                                       context.openCalibration, *context.scheduler);
+                                       context.openCalibration, *context.scheduler, parent);
       }
       {
-        auto* overview =
-            new OverviewPage(context.session, *context.scheduler, context.openFirmwareUpgrade);
+        auto* overview = new OverviewPage(context.session, *context.scheduler,
+                                          context.openFirmwareUpgrade, parent);
         if (context.supportReportController) {
           overview->appendCard(new SupportReportCard(context.supportReportController,
                                                      *context.scheduler,
@@ -36,20 +36,20 @@ QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
       }
     case destination::kSerial:
       return new SerialConsolePage(context.serialController, context.sessionController,
-                                   *context.scheduler);
+                                   *context.scheduler, {}, parent);
     case destination::kRealtime:
       return new DebugDashboardPage(context.sessionController, context.recordingController,
-                                    context.chooseRecordingFile, *context.scheduler);
+                                    context.chooseRecordingFile, *context.scheduler, parent);
     case destination::kCalibration:
-      return new CalibrationPage(context.sessionController, *context.scheduler);
+      return new CalibrationPage(context.sessionController, *context.scheduler, {}, parent);
     case destination::kSimulation:
-      return new SimulationPage(context.sessionController, context.openDownloads);
+      return new SimulationPage(context.sessionController, context.openDownloads, parent);
     case destination::kAbout:
-      return new AboutPage(context.qcLogoTap);
+      return new AboutPage(context.qcLogoTap, {}, parent);
     case destination::kDownload:
-      return new EmbeddedDownloadPage(*context.scheduler);
+      return new EmbeddedDownloadPage(*context.scheduler, {}, parent);
     case destination::kQcInfo:
-      return new QcInfoPage(context.sessionController, *context.scheduler);
+      return new QcInfoPage(context.sessionController, *context.scheduler, parent);
   }
 }
 

@@ -44,9 +44,10 @@ struct ShellPageContext {
   SaveFileChooser chooseSupportReportFile;
 };
 
-// A new page for the destination; the overview destination shows the firmware upgrade page
-// while `showFirmwareUpgrade` is set.
+// A new page for the destination, made inside `parent` (a page moved in after it is built has
+// its style and layout worked out again); the overview destination shows the firmware upgrade
+// page while `showFirmwareUpgrade` is set.
 QWidget* createDestinationPage(int destination, bool showFirmwareUpgrade,
-                               const ShellPageContext& context);
+                               const ShellPageContext& context, QWidget* parent);
 
 }  // namespace vantrel
