@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTouchEvent>
@@ -52,7 +53,10 @@ class ViewportFrame : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
+    // The view below repaints where the car moved, mostly away from the corners and the border.
+    const int edge = kBodyRadius + 1;
+    if (rect().adjusted(edge, edge, -edge, -edge).contains(event->rect())) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outside;
