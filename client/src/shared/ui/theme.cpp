@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QResource>
 #include <QStringList>
 #include <QWidget>
 
@@ -16,10 +17,19 @@ const char* const kShippedFonts[] = {
     ":/assets/fonts/Inter-ExtraBold.otf", ":/assets/fonts/MaterialIcons-Regular.ttf",
 };
 
+// The fonts are stored uncompressed in the library: the font database reads them in place
+// rather than from a copy of each file.
 void loadShippedFonts() {
   static const bool loaded = [] {
-    for (const char* path : kShippedFonts)
-      QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+    for (const char* path : kShippedFonts) {
+      const QResource font(QString::fromLatin1(path));
+      if (font.compressionAlgorithm() == QResource::NoCompression) {
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
+      } else {
+        QFontDatabase::addApplicationFont(font.fileName());
+      }
+    }
     return true;
   }();
   (void)loaded;
