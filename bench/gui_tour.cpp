@@ -113,7 +113,7 @@ class FrameCounter : public QObject {
     for (auto it = paints_.begin(); it != paints_.end(); ++it)
       painted.append({it.value(), it.key()});
     std::sort(painted.begin(), painted.end(), std::greater<>());
-    constexpr qsizetype kShown = 12;
+    constexpr qsizetype kShown = 20;
     for (const auto& [count, name] : painted.first(std::min(kShown, painted.size())))
       std::printf("paints %s %s %.1f\n", state, qPrintable(name), count / seconds);
   }

@@ -68,11 +68,20 @@ void SensorBarChart::setValues(const ChannelValues& values) {
 }
 
 QRect SensorBarChart::barArea(int channel, double height) const {
-  const QRectF bar = barRect(channel, height);
-  const double centre = bar.center().x();
-  const double labelTop = bar.top() - kValueLabelGap - kValueLabelHeight;
-  return QRectF(QPointF(centre - kValueLabelWidth / 2.0, labelTop),
-                QPointF(centre + kValueLabelWidth / 2.0, bar.bottom()))
+  return changedArea(channel, height, 0);
+}
+
+QRect SensorBarChart::changedArea(int channel, double from, double to) const {
+  const QRectF a = barRect(channel, from);
+  const QRectF b = barRect(channel, to);
+  // A label may stand taller than its line.
+  const double labelHeight = std::max<double>(kValueLabelHeight, fontMetrics().height());
+  const double top = std::min(a.top(), b.top()) - kValueLabelGap - labelHeight;
+  // Below the lower top and its rounding, both bars are the same.
+  const double bottom = std::min(a.bottom(), std::max(a.top(), b.top()) + kBarRadius);
+  const double centre = a.center().x();
+  return QRectF(QPointF(centre - kValueLabelWidth / 2.0, top),
+                QPointF(centre + kValueLabelWidth / 2.0, bottom))
       .toAlignedRect()
       .adjusted(-kEdgeRoom, -kEdgeRoom, kEdgeRoom, kEdgeRoom);
 }
@@ -82,7 +91,7 @@ void SensorBarChart::updateMovedBars() {
   for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
     const auto i = static_cast<std::size_t>(channel);
     if (heights[i] == shownHeights_[i] && target_[i] == shownValues_[i]) continue;
-    update(barArea(channel, shownHeights_[i]).united(barArea(channel, heights[i])));
+    update(changedArea(channel, shownHeights_[i], heights[i]));
   }
   shownHeights_ = heights;
   shownValues_ = target_;

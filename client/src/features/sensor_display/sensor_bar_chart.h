@@ -57,6 +57,9 @@ class SensorBarChart : public QWidget {
   void paintBars(QPainter& painter, const QRect& dirty) const;
   // The bar of `channel` at `height` with its value label above it.
   QRect barArea(int channel, double height) const;
+  // What changes when the bar of `channel` moves from one height to another: the labels and the
+  // bar between the two tops.
+  QRect changedArea(int channel, double from, double to) const;
   void updateMovedBars();
   const QStaticText& valueLabel(int value);
 
