@@ -84,6 +84,7 @@ DebugDashboardPage::DebugDashboardPage(std::shared_ptr<DeviceSessionController> 
   connect(modeSelector_, &SegmentedSelector::segmentChosen, this,
           [this](int mode) { setMode(static_cast<SensorValueMode>(mode)); });
   subscription_ = session_->subscribe([this] { refresh(); });
+  retranslate();
   refresh();
 }
 
@@ -151,37 +152,42 @@ bool DebugDashboardPage::showsOffsetChart() const {
   return offsetArea_->currentWidget() == offsetChart_;
 }
 
-void DebugDashboardPage::refresh() {
+// The texts that change only with the language; a refresh (up to 50 a second while polling)
+// sets only what the session changed.
+void DebugDashboardPage::retranslate() {
   header_->setTitle(uiTr("debugDashboard.title"));
   header_->setSubtitle(uiTr("debugDashboard.subtitle"));
-  controls_->refresh();
-
-  const std::optional<DeviceSensorSample>& sample = session_->sensorSample();
   digitalPanel_->setTitle(uiTr("debugDashboard.digital.title"));
-  const ChannelStates states = digitalChannelStates(sample);
-  const QString on = uiTr("debugDashboard.digital.on");
-  const QString off = uiTr("debugDashboard.digital.off");
-  for (std::size_t i = 0; i < digitalTiles_.size(); ++i) {
-    digitalTiles_[i]->setActive(states[i]);
-    digitalTiles_[i]->setLabel(states[i] ? on : off);
-  }
-
+  onLabel_ = uiTr("debugDashboard.digital.on");
+  offLabel_ = uiTr("debugDashboard.digital.off");
   analogTitle_->setText(uiTr("debugDashboard.analog.title"));
   modeSelector_->setSegmentText(static_cast<int>(SensorValueMode::analog),
                                 uiTr("debugDashboard.analog.analog"));
   modeSelector_->setSegmentText(static_cast<int>(SensorValueMode::normal),
                                 uiTr("debugDashboard.analog.normalized"));
+  const QString valueLabel = uiTr("debugDashboard.analog.value");
+  for (SensorChannelTile* tile : analogTiles_)
+    tile->setLabel(valueLabel);
+  offsetPanel_->setTitle(uiTr("debugDashboard.offset.title"));
+  offsetEmpty_->setText(uiTr("debugDashboard.offset.empty"));
+}
+
+void DebugDashboardPage::refresh() {
+  controls_->refresh();
+
+  const std::optional<DeviceSensorSample>& sample = session_->sensorSample();
+  const ChannelStates states = digitalChannelStates(sample);
+  for (std::size_t i = 0; i < digitalTiles_.size(); ++i) {
+    digitalTiles_[i]->setActive(states[i]);
+    digitalTiles_[i]->setLabel(states[i] ? onLabel_ : offLabel_);
+  }
+
   modeSelector_->setSelected(static_cast<int>(state_.mode));
   const ChannelValues values = selectedChannelValues(sample, state_.mode);
   barChart_->setValues(values);
-  const QString valueLabel = uiTr("debugDashboard.analog.value");
-  for (std::size_t i = 0; i < analogTiles_.size(); ++i) {
-    analogTiles_[i]->setLabel(valueLabel);
+  for (std::size_t i = 0; i < analogTiles_.size(); ++i)
     analogTiles_[i]->setValue(QString::number(values[i]));
-  }
 
-  offsetPanel_->setTitle(uiTr("debugDashboard.offset.title"));
-  offsetEmpty_->setText(uiTr("debugDashboard.offset.empty"));
   const std::vector<DeviceOffsetPoint>& history = session_->offsetHistory();
   if (history.empty()) {
     offsetArea_->setCurrentWidget(offsetEmpty_);
@@ -203,7 +209,10 @@ void DebugDashboardPage::openDocument() {
 }
 
 void DebugDashboardPage::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) refresh();
+  if (event->type() == QEvent::LanguageChange) {
+    retranslate();
+    refresh();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -71,6 +71,7 @@ class DebugDashboardPage : public QWidget {
   SectionCard* buildDigitalPanel();
   QFrame* buildAnalogPanel();
   SectionCard* buildOffsetPanel();
+  void retranslate();
   void openDocument();
 
   std::shared_ptr<DeviceSessionController> session_;
@@ -83,6 +84,9 @@ class DebugDashboardPage : public QWidget {
   RecordingCard* recordingCard_;
   SectionCard* digitalPanel_;
   Tiles digitalTiles_{};
+  // The digital tiles' labels in the current language.
+  QString onLabel_;
+  QString offLabel_;
   QFrame* analogPanel_;
   QLabel* analogTitle_;
   SegmentedSelector* modeSelector_;
