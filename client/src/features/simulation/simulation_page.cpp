@@ -7,6 +7,7 @@
 #include "features/sensor_display/polling_controls.h"
 #include "features/simulation/simulation_side_panel.h"
 #include "features/simulation/simulation_viewport_card.h"
+#include "shared/ui/frame_clock.h"
 #include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/theme.h"
@@ -69,6 +70,7 @@ SimulationPage::SimulationPage(std::shared_ptr<DeviceSessionController> session,
   column->addStretch(1);
 
   subscription_ = session_->subscribe([this] { refresh(); });
+  retranslate();
   refresh();
 }
 
@@ -81,9 +83,14 @@ bool SimulationPage::sideBySide() const {
   return body_->direction() == QBoxLayout::LeftToRight;
 }
 
-void SimulationPage::refresh() {
+void SimulationPage::retranslate() {
   header_->setTitle(uiTr("simulation.title"));
   header_->setSubtitle(uiTr("simulation.subtitle"));
+  viewportCard_->retranslate();
+  sidePanel_->retranslate();
+}
+
+void SimulationPage::refresh() {
   controls_->refresh();
 
   const bool connected = session_->isConnected();
@@ -92,10 +99,16 @@ void SimulationPage::refresh() {
   viewportCard_->refresh(
       {values.lateralCarOffset, values.boardType, values.hardwareVersion, values.connected});
   sidePanel_->refresh(values, valueMode_);
+  // New data comes every frame while polling: the bars and the lights' colours move on in the
+  // frame that shows it instead of a frame of their own.
+  FrameClock::instance().stepNow();
 }
 
 void SimulationPage::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) refresh();
+  if (event->type() == QEvent::LanguageChange) {
+    retranslate();
+    refresh();
+  }
   QWidget::changeEvent(event);
 }
 

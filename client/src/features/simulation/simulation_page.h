@@ -44,6 +44,9 @@ class SimulationPage : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Sets the texts that change only with the language; a data refresh leaves them alone.
+  void retranslate();
+
   std::shared_ptr<DeviceSessionController> session_;
   ListenerSubscription subscription_;
   SensorValueMode valueMode_ = SensorValueMode::analog;

@@ -24,6 +24,8 @@ QWidget* tileRow(std::array<SensorChannelTile*, 8>& tiles, const char* namePrefi
   for (int channel = 1; channel <= 8; ++channel) {
     auto* tile = new SensorChannelTile(channel, false, QString());
     tile->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(namePrefix)).arg(channel));
+    // Opaque in the card's colour, so a light that fades repaints itself alone, not the page.
+    tile->setBackdrop(theme::colors().surface);
     tiles[static_cast<std::size_t>(channel - 1)] = tile;
     flow->addWidget(tile);
   }
@@ -48,8 +50,11 @@ MetricValue::MetricValue(QWidget* parent)
   column->addWidget(value_);
 }
 
-void MetricValue::set(const QString& label, const QString& value) {
+void MetricValue::setLabel(const QString& label) {
   label_->setText(label);
+}
+
+void MetricValue::setValue(const QString& value) {
   if (value == value_->text()) return;
   value_->setText(value);
   // A new value comes many times a second. The value keeps the largest size it has needed, so
@@ -112,28 +117,36 @@ SimulationSidePanel::SimulationSidePanel(std::function<void(SensorValueMode)> on
   column->addWidget(barsCard_);
 }
 
-void SimulationSidePanel::refresh(const SimulationPageValues& values, SensorValueMode mode) {
+void SimulationSidePanel::retranslate() {
+  waitingText_ = uiTr("simulation.metrics.waiting");
+  lightOnText_ = uiTr("simulation.digital.on");
+  lightOffText_ = uiTr("simulation.digital.off");
   metricsCard_->setTitle(uiTr("simulation.metrics.title"));
-  metricsCard_->setSubtitle(values.hasSample ? QString() : uiTr("simulation.metrics.waiting"));
-  rawOffset_->set(uiTr("simulation.metrics.rawOffset"),
-                  values.rawOffset ? QString::number(*values.rawOffset) : kNoValue);
-
+  rawOffset_->setLabel(uiTr("simulation.metrics.rawOffset"));
   digitalCard_->setTitle(uiTr("simulation.digital.title"));
-  for (std::size_t i = 0; i < digitalTiles_.size(); ++i) {
-    const bool on = values.digital[i];
-    digitalTiles_[i]->setActive(on);
-    digitalTiles_[i]->setLabel(uiTr(on ? "simulation.digital.on" : "simulation.digital.off"));
-  }
-
   barsTitle_->setText(uiTr("simulation.bars.title"));
   modeSelector_->setSegmentText(static_cast<int>(SensorValueMode::analog),
                                 uiTr("simulation.bars.analog"));
   modeSelector_->setSegmentText(static_cast<int>(SensorValueMode::normal),
                                 uiTr("simulation.bars.normalized"));
+  const QString valueLabel = uiTr("simulation.bars.value");
+  for (SensorChannelTile* tile : valueTiles_)
+    tile->setLabel(valueLabel);
+}
+
+void SimulationSidePanel::refresh(const SimulationPageValues& values, SensorValueMode mode) {
+  metricsCard_->setSubtitle(values.hasSample ? QString() : waitingText_);
+  rawOffset_->setValue(values.rawOffset ? QString::number(*values.rawOffset) : kNoValue);
+
+  for (std::size_t i = 0; i < digitalTiles_.size(); ++i) {
+    const bool on = values.digital[i];
+    digitalTiles_[i]->setActive(on);
+    digitalTiles_[i]->setLabel(on ? lightOnText_ : lightOffText_);
+  }
+
   modeSelector_->setSelected(static_cast<int>(mode));
   chart_->setValues(values.channelValues);
   for (std::size_t i = 0; i < valueTiles_.size(); ++i) {
-    valueTiles_[i]->setLabel(uiTr("simulation.bars.value"));
     valueTiles_[i]->setValue(QString::number(values.channelValues[i]));
   }
 }

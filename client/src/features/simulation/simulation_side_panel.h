@@ -20,7 +20,8 @@ class MetricValue : public QWidget {
 
  public:
   explicit MetricValue(QWidget* parent = nullptr);
-  void set(const QString& label, const QString& value);
+  void setLabel(const QString& label);
+  void setValue(const QString& value);
   QLabel* labelWidget() const { return label_; }
   QLabel* valueWidget() const { return value_; }
 
@@ -38,10 +39,17 @@ class SimulationSidePanel : public QWidget {
   explicit SimulationSidePanel(std::function<void(SensorValueMode)> onModeChosen,
                                QWidget* parent = nullptr);
 
+  // Looks the texts up again in the current language; the data-dependent ones show on the next
+  // refresh.
+  void retranslate();
   void refresh(const SimulationPageValues& values, SensorValueMode mode);
 
  private:
   std::function<void(SensorValueMode)> onModeChosen_;
+  // Texts a refresh chooses between, looked up once per language.
+  QString waitingText_;
+  QString lightOnText_;
+  QString lightOffText_;
   SectionCard* metricsCard_;
   MetricValue* rawOffset_;
   SectionCard* digitalCard_;

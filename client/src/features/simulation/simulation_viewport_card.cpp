@@ -36,8 +36,18 @@ SimulationViewportCard::SimulationViewportCard(std::function<void()> onDownload,
   outer->addWidget(card_);
 }
 
-void SimulationViewportCard::refresh(const SimulationViewportParameters& parameters) {
+void SimulationViewportCard::retranslate() {
   card_->setTitle(uiTr("simulation.viewport.title"));
+  const theme::ColorScheme& colors = theme::colors();
+  caption_->setText(
+      QStringLiteral("%1<a href=\"%2\" style=\"color: %3; text-decoration: underline;\">%4</a>%5")
+          .arg(uiTr("simulation.viewport.description").toHtmlEscaped(),
+               QLatin1String(kDownloadLink), colors.primary.name(),
+               uiTr("simulation.viewport.downloadModel").toHtmlEscaped(),
+               uiTr("simulation.viewport.downloadSuffix").toHtmlEscaped()));
+}
+
+void SimulationViewportCard::refresh(const SimulationViewportParameters& parameters) {
   const ViewportKey key{parameters.boardType, parameters.hardwareVersion};
   if (viewport_ && key != viewportKey_) {
     // Another board: its view starts from scratch.
@@ -52,14 +62,6 @@ void SimulationViewportCard::refresh(const SimulationViewportParameters& paramet
   } else {
     viewport_->setParameters(parameters);
   }
-
-  const theme::ColorScheme& colors = theme::colors();
-  caption_->setText(
-      QStringLiteral("%1<a href=\"%2\" style=\"color: %3; text-decoration: underline;\">%4</a>%5")
-          .arg(uiTr("simulation.viewport.description").toHtmlEscaped(),
-               QLatin1String(kDownloadLink), colors.primary.name(),
-               uiTr("simulation.viewport.downloadModel").toHtmlEscaped(),
-               uiTr("simulation.viewport.downloadSuffix").toHtmlEscaped()));
 }
 
 }  // namespace vantrel

@@ -26,6 +26,8 @@ class SimulationViewportCard : public QWidget {
 
   explicit SimulationViewportCard(std::function<void()> onDownload, QWidget* parent = nullptr);
 
+  // Sets the card's title and caption in the current language.
+  void retranslate();
   void refresh(const SimulationViewportParameters& parameters);
 
   SimulationViewport3d* viewport() const { return viewport_; }
