@@ -347,6 +347,10 @@ TEST_F(SimulationPageTest, TextsFollowTheLanguage) {
               testing::text("simulation.bars.analog"));
     EXPECT_EQ(child<QLabel>(QStringLiteral("simulation-connect-model-prompt"))->text(),
               testing::text("simulation.viewport.connectToLoadModel"));
+    // Texts a refresh picks by the data, looked up once per language.
+    EXPECT_EQ(waiting()->text(), testing::text("simulation.metrics.waiting"));
+    EXPECT_EQ(tile("simulation-light-", 1)->lines().last(),
+              testing::text("simulation.digital.off"));
   }
   testing::useLocale(AppLocale::en());
 }
