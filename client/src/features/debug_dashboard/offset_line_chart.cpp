@@ -107,6 +107,9 @@ void OffsetLineChart::setHistory(std::span<const DeviceOffsetPoint> history) {
   std::vector<double> to;
   std::vector<double> seconds;
   std::vector<std::int64_t> times;
+  for (auto* column : {&from, &to, &seconds})
+    column->reserve(places.size());
+  times.reserve(places.size());
   std::size_t known = 0;
   for (std::size_t i = 0; i < places.size(); ++i) {
     const std::int64_t time = history[i].timeMs();

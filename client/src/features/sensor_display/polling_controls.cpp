@@ -1,5 +1,7 @@
 #include "features/sensor_display/polling_controls.h"
 
+#include <QEvent>
+
 #include "features/device_session/device_session_controller.h"
 #include "features/device_session/sensor_poll_intervals.h"
 #include "features/sensor_display/interval_drop_down.h"
@@ -47,22 +49,32 @@ PollingControls::PollingControls(std::shared_ptr<DeviceSessionController> sessio
   });
   connect(stopButton_, &QPushButton::clicked, this, [this] { session_->stopSensorPolling(); });
   connect(startButton_, &QPushButton::clicked, this, [this] { session_->startSensorPolling(); });
+  retranslate();
   refresh();
+}
+
+// The labels change with the language only; refreshes come with every sample while polling.
+void PollingControls::retranslate() {
+  connectFirst_->setLabel(uiTr(names_.connectFirst.textKey));
+  if (documentButton_) documentButton_->setLabel(uiTr(names_.document->textKey));
+  interval_->setLabel(uiTr(names_.interval.textKey));
+  stopButton_->setLabel(uiTr(names_.stop.textKey));
+  startButton_->setLabel(uiTr(names_.start.textKey));
 }
 
 void PollingControls::refresh() {
   const bool connected = session_->isConnected();
   const bool polling = session_->isPolling();
-  connectFirst_->setLabel(uiTr(names_.connectFirst.textKey));
   connectFirst_->setVisible(!connected);
-  if (documentButton_) documentButton_->setLabel(uiTr(names_.document->textKey));
-  interval_->setLabel(uiTr(names_.interval.textKey));
   interval_->showInterval(session_->sensorPollIntervalMs());
   interval_->setEnabled(connected);
-  stopButton_->setLabel(uiTr(names_.stop.textKey));
   stopButton_->setEnabled(connected && polling);
-  startButton_->setLabel(uiTr(names_.start.textKey));
   startButton_->setEnabled(connected && !polling);
+}
+
+void PollingControls::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslate();
+  QWidget::changeEvent(event);
 }
 
 }  // namespace vantrel

@@ -51,7 +51,12 @@ class PollingControls : public QWidget {
  signals:
   void documentRequested();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void retranslate();
+
   std::shared_ptr<DeviceSessionController> session_;
   PollingControlsNames names_;
   StatusPill* connectFirst_;
