@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QtGlobal>
 
@@ -39,6 +41,25 @@ TEST(Download, TheWebEngineIsLoadedOnlyOnceTheDownloadPageIsOpenedAndThenShowsTh
   EXPECT_TRUE(webEngineLoaded());
   EXPECT_FALSE(program.shown(QStringLiteral("download-unavailable")));
   EXPECT_FALSE(site.requests().empty());
+  qunsetenv("VANTREL_DOWNLOAD_PAGE_URL");
+}
+
+// The web engine ends the process it runs in when started as root with its sandbox on: the page
+// offers the browser instead, and the program goes on.
+TEST(Download, AsRootWithTheWebEngineSandboxOnThePageOffersTheBrowserAndTheProgramGoesOn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  LoopbackHttpServer site(
+      {200, "OK", "<!doctype html><title>downloads</title>", false, "text/html; charset=utf-8"});
+  qputenv("VANTREL_DOWNLOAD_PAGE_URL", QByteArray::fromStdString(site.url("/download.html")));
+  RunningProgram program({"--demo"});
+  qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+
+  ASSERT_TRUE(program.openDestination(destination::kDownload));
+  EXPECT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("download-unavailable")); },
+                        kWebEngineBound));
+  EXPECT_FALSE(webEngineLoaded());
+  EXPECT_TRUE(program.openDestination(destination::kOverview));
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qunsetenv("VANTREL_DOWNLOAD_PAGE_URL");
 }
 

@@ -9,6 +9,7 @@
 
 #ifndef Q_OS_WIN
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace vantrel {
@@ -28,9 +29,28 @@ QString applicationLibraryFolder() {
   return QCoreApplication::applicationDirPath();
 }
 
+// The web engine ends the whole process when it is started as root with its sandbox on. Running
+// it without the sandbox is the user's choice (the web engine's own switches), never ours.
+bool webEngineRefusesThisUser() {
+#ifdef Q_OS_WIN
+  return false;
+#else
+  if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return false;
+  const QString noSandbox = QStringLiteral("--no-sandbox");
+  return !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(noSandbox) &&
+         !QCoreApplication::arguments().contains(noSandbox);
+#endif
+}
+
 }  // namespace
 
 DownloadWebContentFactory* loadDownloadWebViewLibrary(QString& error) {
+  if (webEngineRefusesThisUser()) {
+    error = QStringLiteral(
+        "the web engine does not run as root with its sandbox on (QTWEBENGINE_DISABLE_SANDBOX=1 "
+        "turns the sandbox off)");
+    return nullptr;
+  }
   static QPluginLoader* loader = [] {
     auto* made =
         new QPluginLoader(QDir(applicationLibraryFolder())
