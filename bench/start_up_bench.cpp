@@ -1,7 +1,7 @@
-// Start-up of the real program: the time from starting the process to its first drawn frame,
-// and its resident memory at that moment, on the offscreen platform with the simulated board
-// listed (the window a new user sees first); beside it the same for a bare Qt window of the same
-// size, the least any Qt program pays.
+// Start-up of the real program: the time from starting the process to its first frame drawn on
+// screen, and its resident memory at that moment, on the offscreen platform with the simulated
+// board listed (the window a new user sees first); beside it the same for a bare Qt window of the
+// same size, the least any Qt program pays.
 
 #include <benchmark/benchmark.h>
 

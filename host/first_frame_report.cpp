@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 namespace vantrel {
@@ -22,12 +23,15 @@ long residentKibibytes() {
 
 }  // namespace
 
-FirstFrameReport::FirstFrameReport(QWidget& window) : QObject(&window) {
+FirstFrameReport::FirstFrameReport(QWidget& window) : QObject(&window), window_(window) {
   window.installEventFilter(this);
 }
 
 bool FirstFrameReport::eventFilter(QObject* watched, QEvent* event) {
-  if (!reported_ && event->type() == QEvent::Paint) {
+  // A paint before the window is exposed draws off screen (a grab made ahead of showing), which
+  // the user does not see.
+  const QWindow* shown = window_.windowHandle();
+  if (!reported_ && event->type() == QEvent::Paint && shown && shown->isExposed()) {
     reported_ = true;
     // Queued: the frame is on screen once this paint event and its flush are done.
     QTimer::singleShot(0, qApp, [] {

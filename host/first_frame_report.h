@@ -6,7 +6,7 @@ class QWidget;
 
 namespace vantrel {
 
-// For measuring start-up: once `window` has painted for the first time, prints
+// For measuring start-up: once `window` has painted on screen for the first time, prints
 // "first-frame resident-kib=<n>" on standard output and quits the event loop. A program that
 // starts the host measures the time from its own start of the process to that line.
 class FirstFrameReport : public QObject {
@@ -17,6 +17,7 @@ class FirstFrameReport : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QWidget& window_;
   bool reported_ = false;
 };
 
