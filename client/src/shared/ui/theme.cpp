@@ -18,9 +18,12 @@ const char* const kShippedFonts[] = {
 };
 
 // The fonts are stored uncompressed in the library: the font database reads them in place
-// rather than from a copy of each file.
+// rather than from a copy of each file. The system's fonts are listed first: listed after the
+// shipped ones, an installed font of the same family (the icon font as a compressed web font, say)
+// would take their place.
 void loadShippedFonts() {
   static const bool loaded = [] {
+    (void)QFontDatabase::families();
     for (const char* path : kShippedFonts) {
       const QResource font(QString::fromLatin1(path));
       if (font.compressionAlgorithm() == QResource::NoCompression) {
