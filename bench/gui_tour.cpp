@@ -211,7 +211,8 @@ int tour(std::chrono::seconds window, const QStringList& onlyPages) {
 
   QMainWindow host;
   placeLikeTheHost(host);
-  std::unique_ptr<vantrel::RunningApplication> running = vantrel::startApplication({"--demo"});
+  std::unique_ptr<vantrel::RunningApplication> running =
+      vantrel::startApplication({"--demo"}, &host);
   host.setCentralWidget(running->view());
   host.show();
   runEventsFor(kSettle);

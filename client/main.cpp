@@ -44,8 +44,9 @@ sim::BoardSettings demoBoardSettings() {
 
 class Application final : public RunningApplication {
  public:
-  Application() {
+  explicit Application(QWidget* window) {
     VantrelAppRootOptions options;
+    options.viewParent = window;
     options.createTransportFactory = [this](SerialPortPicker picker) {
       return makeTransportFactory(std::move(picker));
     };
@@ -83,11 +84,12 @@ class Application final : public RunningApplication {
 
 }  // namespace
 
-std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>&) {
+std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>&,
+                                                     QWidget* window) {
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     theme::apply(*application);
   }
-  return std::make_unique<Application>();
+  return std::make_unique<Application>(window);
 }
 
 }  // namespace vantrel

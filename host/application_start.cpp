@@ -42,10 +42,10 @@ std::unique_ptr<QApplication> createApplication(char* programPath) {
 }
 
 std::unique_ptr<RunningApplication> startApplicationOrReport(
-    const std::vector<std::string>& arguments) {
+    const std::vector<std::string>& arguments, QWidget* window) {
   std::unique_ptr<RunningApplication> running;
   try {
-    running = startApplication(arguments);
+    running = startApplication(arguments, window);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
   }

@@ -15,10 +15,11 @@ namespace vantrel::host {
 // "Failed to create view controller." to standard error and ends the process with exit code 1.
 std::unique_ptr<QApplication> createApplication(char* programPath);
 
-// The application library started with `arguments`; none, after writing "Failed to create view
-// controller." to standard error, when it cannot start or has no view.
+// The application library started with `arguments`, its view made inside `window` when one is
+// given; none, after writing "Failed to create view controller." to standard error, when it
+// cannot start or has no view.
 std::unique_ptr<RunningApplication> startApplicationOrReport(
-    const std::vector<std::string>& arguments);
+    const std::vector<std::string>& arguments, QWidget* window = nullptr);
 
 // Draws `content` once off screen, laid out and polished, so that the first frame on screen is
 // complete the moment its window appears.

@@ -39,12 +39,14 @@ int main(int argc, char* argv[]) {
                     kInitialWindowRect.height);
   window.setGeometry(outer.marginsRemoved(window.windowHandle()->frameMargins()));
 
-  std::unique_ptr<vantrel::RunningApplication> running = startApplicationOrReport(arguments);
+  std::unique_ptr<vantrel::RunningApplication> running =
+      startApplicationOrReport(arguments, &window);
   if (!running) return kExitNotStarted;
   window.setCentralWidget(running->view());
   if (std::find(arguments.begin(), arguments.end(), "--quit-after-first-frame") != arguments.end())
     new vantrel::FirstFrameReport(window);
-  prepareFirstFrame(window);
+  // Not drawn ahead off screen: the window's first frame is drawn once the window is exposed in
+  // any case, and showing it polishes and lays it out before that.
   window.show();
   QApplication::exec();
   running.reset();

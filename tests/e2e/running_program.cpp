@@ -50,7 +50,7 @@ RunningProgram::RunningProgram(std::vector<std::string> arguments) {
   // As the host's main does it.
   window_.setWindowTitle(QStringLiteral("Vantrel"));
   window_.setGeometry(10, 10, 1280, 720);
-  running_ = startApplication(arguments);
+  running_ = startApplication(arguments, &window_);
   window_.setCentralWidget(running_->view());
   window_.show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_, static_cast<int>(kStepBound.count())));

@@ -17,7 +17,10 @@ class RunningApplication {
 };
 
 // Start-up, called by the host once its application object exists. The port list always ends with
-// the simulated board; the arguments are ignored ("--demo" included).
-std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>& arguments);
+// the simulated board; the arguments are ignored ("--demo" included). The view is made inside
+// `window`, the host's widget that shows it, so that it is styled and laid out once, where it is
+// shown; without one it is a widget of its own.
+std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>& arguments,
+                                                     QWidget* window = nullptr);
 
 }  // namespace vantrel

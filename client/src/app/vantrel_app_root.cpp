@@ -26,7 +26,7 @@ VantrelAppRoot::VantrelAppRoot(Scheduler& scheduler, VantrelAppRootOptions optio
   if (options_.preferences) {
     config.keptCalibration = std::make_shared<SettingsKeptCalibrationStore>(options_.preferences);
   }
-  app_ = new VantrelApp(std::move(config));
+  app_ = new VantrelApp(std::move(config), options_.viewParent);
 }
 
 VantrelAppRoot::~VantrelAppRoot() {

@@ -25,6 +25,8 @@ struct VantrelAppRootOptions {
   std::shared_ptr<QSettings> preferences;
   SerialConnectionController::WallClock serialWallClock;
   DeviceSessionController::WallClock sessionWallClock;
+  // The widget the application's view is made in; none for a view of its own.
+  QWidget* viewParent = nullptr;
 };
 
 // The one owner of process-wide state: the serial and session controllers, the UI locale (restored
