@@ -13,8 +13,10 @@
 // "peak-resident-kib <n>". "--seconds <n>" sets the measuring window (10 by default); "--pages
 // <name,name>" measures only the named pages (polling still starts on the dashboard), for profiling
 // one page at a time. "--frames" adds, per figure, "frames <state> <n>": the window's repaint
-// passes a second (each one a backing-store flush to the window system), and "paints <state>
-// <widget> <n>": paint events a second of the widgets painted most.
+// passes a second (each one a backing-store flush to the window system), "area <state> <pixels>
+// <rectangles>": what a pass repaints on average (the flushed region's area and its rectangles),
+// and "paints <state> <widget> <n>": paint events a second of the widgets painted most (a widget
+// without a name is named by its class after its nearest named ancestor).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,7 +28,9 @@
 #include <QHash>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -105,10 +109,16 @@ class FrameCounter : public QObject {
   void reset() {
     passes_ = 0;
     passPending_ = false;
+    passRegion_ = QRegion();
+    area_ = 0;
+    rectangles_ = 0;
     paints_.clear();
   }
-  void report(const char* state, double seconds) const {
+  void report(const char* state, double seconds) {
+    endPass();
     std::printf("frames %s %.1f\n", state, passes_ / seconds);
+    const double passes = std::max(passes_, 1);
+    std::printf("area %s %.0f %.1f\n", state, area_ / passes, rectangles_ / passes);
     QList<std::pair<int, QString>> painted;
     for (auto it = paints_.begin(); it != paints_.end(); ++it)
       painted.append({it.value(), it.key()});
@@ -125,17 +135,40 @@ class FrameCounter : public QObject {
     if (event->type() == QEvent::UpdateRequest && widget->isWindow()) passPending_ = true;
     if (event->type() == QEvent::Paint) {
       // A pass that paints nothing sends nothing to the window system.
-      if (passPending_) ++passes_;
+      if (passPending_) {
+        endPass();
+        ++passes_;
+      }
       passPending_ = false;
-      const QString name = widget->objectName();
-      ++paints_[name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name];
+      const QPoint inWindow = widget->mapTo(widget->window(), QPoint(0, 0));
+      passRegion_ += static_cast<QPaintEvent*>(event)->region().translated(inWindow);
+      ++paints_[nameOf(*widget)];
     }
     return false;
   }
 
  private:
+  static QString nameOf(const QWidget& widget) {
+    const QString className = QString::fromLatin1(widget.metaObject()->className());
+    if (!widget.objectName().isEmpty()) return widget.objectName();
+    for (const QWidget* ancestor = widget.parentWidget(); ancestor;
+         ancestor = ancestor->parentWidget()) {
+      if (!ancestor->objectName().isEmpty()) return ancestor->objectName() + '/' + className;
+    }
+    return className;
+  }
+  void endPass() {
+    for (const QRect& rectangle : passRegion_)
+      area_ += static_cast<double>(rectangle.width()) * rectangle.height();
+    rectangles_ += passRegion_.rectCount();
+    passRegion_ = QRegion();
+  }
+
   int passes_ = 0;
   bool passPending_ = false;
+  QRegion passRegion_;
+  double area_ = 0;
+  double rectangles_ = 0;
   QHash<QString, int> paints_;
 };
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 #include "shared/ui/frame_clock.h"
@@ -38,6 +39,9 @@ class SensorBarChartTest : public ::testing::Test {
     chart.show();
     chart.setValues(values);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    // The bars move on the clock's time, counted in milliseconds: a step within the move's first
+    // millisecond moves nothing yet.
+    QTest::qWait(SensorBarChart::kAnimationMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chartMoving(); }));
   }
   bool chartMoving() {
@@ -96,6 +100,39 @@ TEST_F(SensorBarChartTest, AStepRepaintsOnlyTheBarsThatMoveAndNothingWhenNoneDoe
   EXPECT_LE(painted.right(), column.center().x() + 31);
   EXPECT_FALSE(painted.intersects(chart.barRect(1, 255).toAlignedRect()));
   EXPECT_FALSE(painted.intersects(chart.barRect(3, 255).toAlignedRect()));
+}
+
+TEST_F(SensorBarChartTest, BarsAtAboutTheSameHeightRepaintAsOnePieceAndFarApartAsSeparatePieces) {
+  showSettledAt({100, 100, 100, 100, 100, 100, 100, 20});
+  PaintRecorder recorder(chart);
+
+  // Channels 1 to 3 rise a little, channel 8 falls near the bottom: two pieces, the first across
+  // channels 1 to 3, and nothing between them repainted.
+  chart.setValues({104, 108, 106, 100, 100, 100, 100, 12});
+  FrameClock::instance().stepNow();
+  QApplication::processEvents();
+  ASSERT_FALSE(recorder.regions.empty());
+  const QRegion& first = recorder.regions.front();
+  EXPECT_EQ(first.rectCount(), 2);
+  const QRect high = chart.barRect(0, 108).toAlignedRect() | chart.barRect(2, 108).toAlignedRect();
+  const QRect low = chart.barRect(7, 20).toAlignedRect();
+  EXPECT_TRUE(first.intersects(high));
+  EXPECT_TRUE(first.intersects(low));
+  EXPECT_FALSE(first.intersects(chart.barRect(3, 100).toAlignedRect()));
+  EXPECT_FALSE(first.intersects(QRect(high.left(), low.top() - 30, high.width(), 30)));
+}
+
+TEST_F(SensorBarChartTest, RepaintingWhatMovedShowsThePictureOfAWholeRedraw) {
+  showSettledAt({0, 255, 120, 121, 30, 200, 90, 255});
+  // Several bars up and down by different amounts, a label that changes width, and bars that
+  // stay: step by step until they have arrived, each frame repainting only what moved.
+  chart.setValues({255, 0, 130, 119, 31, 200, 100, 5});
+  QTest::qWait(SensorBarChart::kAnimationMs);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !chartMoving(); }));
+  const QImage onScreen = chart.screen()->grabWindow(chart.winId()).toImage();
+  const QImage whole = chart.grab().toImage();
+  EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32),
+            whole.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(SensorBarChartTest, PaintsTheWholeOfItselfSoNothingBehindItIsDrawnAgain) {

@@ -20,6 +20,29 @@ constexpr int kValueLabelHeight = 16;
 // Room around a bar that its antialiased edge may cover.
 constexpr int kEdgeRoom = 1;
 
+// Joins the areas that share some height into one rectangle each. Bars at about the same height
+// then repaint as one piece of the window, a little wider than the bars, instead of a region of
+// many pieces that the window system gets one by one and that every widget on the way down from
+// the window clips against.
+std::vector<QRect> mergedAtSameHeight(std::vector<QRect> areas) {
+  std::vector<QRect> merged;
+  for (const QRect& area : areas) {
+    QRect joined = area;
+    // A join may reach areas passed before it: join until nothing more overlaps.
+    for (auto it = merged.begin(); it != merged.end();) {
+      if (it->top() <= joined.bottom() && joined.top() <= it->bottom()) {
+        joined |= *it;
+        merged.erase(it);
+        it = merged.begin();
+      } else {
+        ++it;
+      }
+    }
+    merged.push_back(joined);
+  }
+  return merged;
+}
+
 QPainterPath barPath(const QRectF& bar) {
   // Rounded at the top only; a bar lower than the radius keeps its square bottom.
   const double radius = std::min<double>(SensorBarChart::kBarRadius, bar.height());
@@ -88,11 +111,14 @@ QRect SensorBarChart::changedArea(int channel, double from, double to) const {
 
 void SensorBarChart::updateMovedBars() {
   const std::vector<double> heights = heights_->current();
+  std::vector<QRect> moved;
   for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
     const auto i = static_cast<std::size_t>(channel);
     if (heights[i] == shownHeights_[i] && target_[i] == shownValues_[i]) continue;
-    update(changedArea(channel, shownHeights_[i], heights[i]));
+    moved.push_back(changedArea(channel, shownHeights_[i], heights[i]));
   }
+  for (const QRect& area : mergedAtSameHeight(std::move(moved)))
+    update(area);
   shownHeights_ = heights;
   shownValues_ = target_;
 }
@@ -130,7 +156,13 @@ void SensorBarChart::changeEvent(QEvent* event) {
 
 void SensorBarChart::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawPixmap(QPoint(0, 0), axesImage());
+  const QPixmap& axes = axesImage();
+  const qreal ratio = axes.devicePixelRatio();
+  // Only what is repainted, a rectangle at a time: the kept image is copied rectangle by
+  // rectangle instead of being blended through the whole region's outline.
+  for (const QRect& rectangle : event->region())
+    painter.drawPixmap(rectangle, axes,
+                       QRectF(rectangle.topLeft() * ratio, QSizeF(rectangle.size()) * ratio));
   painter.setRenderHint(QPainter::Antialiasing);
   paintBars(painter, event->rect());
 }
