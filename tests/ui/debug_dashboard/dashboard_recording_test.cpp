@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -112,6 +114,25 @@ TEST_F(DashboardRecordingTest, SaysThatTheBoardWasDisconnected) {
   EXPECT_EQ(card()->statusLabel()->property("role").toString(), QStringLiteral("description"));
   EXPECT_FALSE(card()->recordButton()->isEnabled());
   EXPECT_EQ(lineCount(filePath("cut.csv")), static_cast<std::size_t>(recording->sampleCount()) + 1);
+}
+
+TEST_F(DashboardRecordingTest, ItsTextsFollowTheLanguageWhileTheRecordingStaysAsItWas) {
+  connectBoard();
+  chosenRecordingFile = filePath("run.csv");
+  clickRecord();
+  scheduler.advanceBy(2s);
+  clickRecord();
+  scheduler.advanceBy(1s);
+  const std::string count = std::to_string(recording->sampleCount());
+
+  testing::useUiLanguage(AppLocale::zhCN());
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(card(), &change);
+  EXPECT_EQ(card()->statusLabel()->text(), testing::text("debugDashboard.recording.stopped"));
+  EXPECT_EQ(card()->samplesLabel()->text(),
+            testing::text("debugDashboard.recording.samples", {{"count", count}}));
+  EXPECT_EQ(buttonText(), testing::text("debugDashboard.recording.record"));
+  EXPECT_EQ(buttonText(), QStringLiteral("开始录制"));
 }
 
 // /dev/full: a file that takes no byte, as on a full disk.

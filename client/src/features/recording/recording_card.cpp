@@ -33,16 +33,17 @@ QString elapsedText(Duration elapsed) {
   return hours > 0 ? QStringLiteral("%1:%2").arg(hours).arg(minutesSeconds) : minutesSeconds;
 }
 
-QString endText(const SensorRecordingController& recording) {
-  if (!recording.end()) return uiTr("debugDashboard.recording.idle");
-  switch (*recording.end()) {
+QString endText(const std::optional<SensorRecordingEnd>& end,
+                const std::optional<std::string>& errorMessage) {
+  if (!end) return uiTr("debugDashboard.recording.idle");
+  switch (*end) {
     case SensorRecordingEnd::stopped:
       return uiTr("debugDashboard.recording.stopped");
     case SensorRecordingEnd::disconnected:
       return uiTr("debugDashboard.recording.disconnected");
     case SensorRecordingEnd::writeFailed:
       return uiTr("debugDashboard.recording.writeFailed",
-                  {{"error", recording.errorMessage().value_or(std::string())}});
+                  {{"error", errorMessage.value_or(std::string())}});
   }
   return {};
 }
@@ -120,40 +121,61 @@ void RecordingCard::toggle() {
   if (path) recording_->start(path->toStdString());
 }
 
+RecordingCard::Shown RecordingCard::readShown() const {
+  return {.recording = recording_->isRecording(),
+          .connected = session_->isConnected(),
+          .end = recording_->end(),
+          .errorMessage = recording_->errorMessage(),
+          .filePath = recording_->filePath(),
+          .sampleCount = recording_->sampleCount(),
+          .elapsed = std::chrono::duration_cast<std::chrono::seconds>(recording_->elapsed())};
+}
+
 void RecordingCard::refresh() {
-  const bool recording = recording_->isRecording();
-  if (recording && !ticker_.isActive()) {
+  Shown shown = readShown();
+  if (shown.recording && !ticker_.isActive()) {
     ticker_ = scheduler_.startPeriodicTimer(kTickInterval, [this] { refresh(); });
-  } else if (!recording) {
+  } else if (!shown.recording) {
     ticker_.cancel();
   }
+  if (shown == shown_) return;
+  display(shown);
+  shown_ = std::move(shown);
+}
+
+void RecordingCard::display(const Shown& shown) {
+  const bool recording = shown.recording;
   title_->setText(uiTr("debugDashboard.recording.title"));
-  status_->setText(recording ? uiTr("debugDashboard.recording.recording") : endText(*recording_));
-  const bool failed = !recording && recording_->end() == SensorRecordingEnd::writeFailed;
+  status_->setText(recording ? uiTr("debugDashboard.recording.recording")
+                             : endText(shown.end, shown.errorMessage));
+  const bool failed = !recording && shown.end == SensorRecordingEnd::writeFailed;
   setStyleRole(*status_, failed ? QStringLiteral("error") : QStringLiteral("description"));
 
-  const bool hasFile = recording || recording_->end().has_value();
+  const bool hasFile = recording || shown.end.has_value();
   file_->setVisible(hasFile);
   samples_->setVisible(hasFile);
   elapsed_->setVisible(hasFile);
   if (hasFile) {
     file_->setText(
         uiTr("debugDashboard.recording.file",
-             {{"path", QDir::toNativeSeparators(QString::fromStdString(recording_->filePath()))
-                           .toStdString()}}));
-    samples_->setText(uiTr("debugDashboard.recording.samples",
-                           {{"count", std::to_string(recording_->sampleCount())}}));
+             {{"path",
+               QDir::toNativeSeparators(QString::fromStdString(shown.filePath)).toStdString()}}));
+    samples_->setText(
+        uiTr("debugDashboard.recording.samples", {{"count", std::to_string(shown.sampleCount)}}));
     elapsed_->setText(uiTr("debugDashboard.recording.elapsed",
-                           {{"time", elapsedText(recording_->elapsed()).toStdString()}}));
+                           {{"time", elapsedText(shown.elapsed).toStdString()}}));
   }
   button_->setCaption(
       recording ? AppIcon::close : AppIcon::download,
       uiTr(recording ? "debugDashboard.recording.stop" : "debugDashboard.recording.record"));
-  button_->setEnabled(recording || session_->isConnected());
+  button_->setEnabled(recording || shown.connected);
 }
 
 void RecordingCard::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) refresh();
+  if (event->type() == QEvent::LanguageChange) {
+    shown_.reset();
+    refresh();
+  }
   QFrame::changeEvent(event);
 }
 

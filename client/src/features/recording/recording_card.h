@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QFrame>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "shared/async/scheduler.h"
 #include "shared/change_notifier.h"
@@ -15,6 +19,7 @@ class AppButton;
 class DeviceSessionController;
 class ElidedLabel;
 class SensorRecordingController;
+enum class SensorRecordingEnd;
 
 // Asks where to save a recording.
 using RecordingFileChooser = SaveFileChooser;
@@ -32,6 +37,8 @@ class RecordingCard : public QFrame {
                 std::shared_ptr<DeviceSessionController> session, Scheduler& scheduler,
                 RecordingFileChooser chooseFile, QWidget* parent = nullptr);
 
+  // Shows the recording and the session as they are now; touches no widget when nothing the card
+  // shows has changed since the last refresh (the session notifies with every sample).
   void refresh();
 
   AppButton* recordButton() const { return button_; }
@@ -44,6 +51,20 @@ class RecordingCard : public QFrame {
   void changeEvent(QEvent* event) override;
 
  private:
+  // What the card shows, as read from the recording and the session.
+  struct Shown {
+    bool recording = false;
+    bool connected = false;
+    std::optional<SensorRecordingEnd> end;
+    std::optional<std::string> errorMessage;
+    std::string filePath;
+    std::int64_t sampleCount = 0;
+    std::chrono::seconds elapsed{0};
+
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  Shown readShown() const;
+  void display(const Shown& shown);
   void toggle();
 
   std::shared_ptr<SensorRecordingController> recording_;
@@ -54,6 +75,8 @@ class RecordingCard : public QFrame {
   ListenerSubscription sessionSubscription_;
   // Moves the count and the time on while a recording runs.
   TimerHandle ticker_;
+  // What the widgets show; none before the first refresh and after a change of language.
+  std::optional<Shown> shown_;
 
   QLabel* title_;
   QLabel* status_;
