@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "support/scheduler_contract.h"
 
@@ -38,5 +40,48 @@ class QtLoop {
 }  // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, SchedulerContractTest, QtLoop);
+
+namespace {
+// A Qt event posted by a timer's callback, the way a widget's update or a queued signal is.
+void postQtEvent(std::vector<std::string>& order, std::string name) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&order, name] { order.push_back(name); },
+      Qt::QueuedConnection);
+}
+}  // namespace
+
+// The simulated board answers a request whose bytes a late wake-up handed over: its answer fell
+// due while the loop slept and goes out in the same pass, not on a wake-up of its own.
+TEST(QtSchedulerPass, WorkThatFellDueWhileTheLoopSleptRunsInTheSamePassBeforeQtEvents) {
+  QtLoop loop;
+  Scheduler& scheduler = loop.scheduler();
+  std::vector<std::string> order;
+  TimerHandle overdue, end;
+  auto first = scheduler.startTimer(1ms, [&] {
+    order.push_back("timer");
+    postQtEvent(order, "qt event");
+    overdue = scheduler.startTimerAt(scheduler.now() - 100us, [&] { order.push_back("overdue"); });
+    end = scheduler.startTimer(5ms, [&] { loop.quit(); });
+  });
+  loop.run();
+  EXPECT_EQ(order, (std::vector<std::string>{"timer", "overdue", "qt event"}));
+}
+
+// A timer armed for now from inside a pass (a zero delay, or one that re-arms itself) waits for
+// the next pass, so that the loop's other events still get their turn.
+TEST(QtSchedulerPass, ATimerArmedForNowInsideAPassWaitsForTheNextOne) {
+  QtLoop loop;
+  Scheduler& scheduler = loop.scheduler();
+  std::vector<std::string> order;
+  TimerHandle again, end;
+  auto first = scheduler.startTimer(1ms, [&] {
+    order.push_back("timer");
+    postQtEvent(order, "qt event");
+    again = scheduler.startTimer(0ms, [&] { order.push_back("zero delay"); });
+    end = scheduler.startTimer(5ms, [&] { loop.quit(); });
+  });
+  loop.run();
+  EXPECT_EQ(order, (std::vector<std::string>{"timer", "qt event", "zero delay"}));
+}
 
 }  // namespace vantrel::testing

@@ -48,6 +48,26 @@ TYPED_TEST_P(SchedulerContractTest, TimersFireInDeadlineOrderAndCancelledOnesNev
   EXPECT_EQ(order, (std::vector<std::string>{"early", "late"}));
 }
 
+// Work that fell due while the scheduler was busy: a deadline already past fires at once, in
+// deadline order with the timers due before it, and before those due later.
+TYPED_TEST_P(SchedulerContractTest, ATimerSetForAMomentPastFiresAtOnceInDeadlineOrder) {
+  Scheduler& scheduler = this->scheduler();
+  std::vector<std::string> order;
+  TimerHandle pastLater, pastEarlier;
+  auto later = scheduler.startTimer(20ms, [&] {
+    order.push_back("later");
+    this->quit();
+  });
+  auto busy = scheduler.startTimer(5ms, [&] {
+    order.push_back("busy");
+    const TimePoint now = scheduler.now();
+    pastLater = scheduler.startTimerAt(now - 1ms, [&] { order.push_back("past 1 ms"); });
+    pastEarlier = scheduler.startTimerAt(now - 2ms, [&] { order.push_back("past 2 ms"); });
+  });
+  this->runLoop();
+  EXPECT_EQ(order, (std::vector<std::string>{"busy", "past 2 ms", "past 1 ms", "later"}));
+}
+
 TYPED_TEST_P(SchedulerContractTest, PeriodicTimersKeepTheirCadenceUntilCancelled) {
   std::vector<TimePoint> ticks;
   const TimePoint start = this->scheduler().now();
@@ -163,6 +183,7 @@ TYPED_TEST_P(SchedulerContractTest, MicrotasksQueuedFromOutsideRunInOrderAfterOn
 }
 
 REGISTER_TYPED_TEST_SUITE_P(SchedulerContractTest, TimersFireInDeadlineOrderAndCancelledOnesNever,
+                            ATimerSetForAMomentPastFiresAtOnceInDeadlineOrder,
                             PeriodicTimersKeepTheirCadenceUntilCancelled,
                             MicrotasksRunBeforeTheNextEventAndPostsKeepOrderAcrossThreads,
                             APostFromARunningThreadWakesTheLoopAndSeesWhatItWrote,

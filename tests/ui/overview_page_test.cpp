@@ -146,6 +146,22 @@ TEST_F(OverviewPageTest, AfterADisconnectionTheValuesReturnToDashes) {
   EXPECT_EQ(descriptions().front(), testing::text("overview.description.connectToRead"));
 }
 
+TEST_F(OverviewPageTest, RedrawsWhenWhatItShowsChangesAndOnlyThen) {
+  session->identify(testing::normalBoard());
+  const int redraws = page->refreshCount();
+  // An error (the top bar's) or a sample changes nothing here.
+  session->setError("设备响应超时", UserMessage("errors.device.responseTimeout"));
+  session->setConnected(true);
+  EXPECT_EQ(page->refreshCount(), redraws);
+
+  session->setLoading(true);
+  EXPECT_EQ(page->refreshCount(), redraws + 1);
+  EXPECT_TRUE(static_cast<AppButton*>(button("overview-refresh-button"))->caption()->isBusy());
+  session->identify(DeviceInfo(0x1A, 0x21, DeviceBoardType::curved, 3661, DeviceRunMode::normal));
+  EXPECT_EQ(page->refreshCount(), redraws + 2);
+  EXPECT_EQ(value("overview-shape-runtime-card", 1), QStringLiteral("1 h 01 min 01 s"));
+}
+
 TEST_F(OverviewPageTest, RefreshQueriesTheIdentity) {
   session->identify(testing::normalBoard());
   button("overview-refresh-button")->click();

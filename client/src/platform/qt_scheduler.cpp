@@ -1,12 +1,15 @@
 #include "platform/qt_scheduler.h"
 
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimerEvent>
 #include <chrono>
+#include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace vantrel {
@@ -18,49 +21,92 @@ const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::registerEven
 
 namespace detail {
 
-// Receives the posted events and owns the Qt timers (one-shot, by id: cheaper than a QTimer
-// object each when a polled link arms hundreds a second). Lives on the creating thread.
+// Receives the posted events and keeps the scheduler's timers in deadline order behind one Qt
+// timer, set for the earliest. When it fires, every timer due by the start of that pass runs in
+// it, those armed meanwhile for a moment already past included: work that fell due while the
+// loop slept (Qt's timers count whole milliseconds) costs one wake-up, not one each. A timer armed
+// for later than the pass's start waits for the next pass, so a timer that re-arms itself cannot
+// keep the loop from its other events. Lives on the creating thread.
 class QtSchedulerContext final : public QObject {
  public:
-  QtSchedulerContext(std::function<bool(QEvent*)> takePosted,
+  QtSchedulerContext(std::function<TimePoint()> now, std::function<bool(QEvent*)> takePosted,
                      std::function<void(const std::shared_ptr<TimerState>&)> fire)
-      : takePosted_(std::move(takePosted)), fire_(std::move(fire)) {}
+      : now_(std::move(now)), takePosted_(std::move(takePosted)), fire_(std::move(fire)) {}
 
   bool event(QEvent* event) override { return takePosted_(event) || QObject::event(event); }
 
-  void arm(const std::shared_ptr<TimerState>& timer, std::chrono::milliseconds delay) {
-    const int id = startTimer(delay, Qt::PreciseTimer);
-    timers_.emplace(id, timer);
-    timer->onCancel = [guard = QPointer<QtSchedulerContext>(this), id] {
-      if (guard) guard->disarm(id);
+  void arm(const std::shared_ptr<TimerState>& timer) {
+    // Equal deadlines keep the order in which they were armed.
+    const Key key{timer->deadline, nextSequence_++};
+    timers_.emplace(key, timer);
+    timer->onCancel = [guard = QPointer<QtSchedulerContext>(this), key] {
+      if (guard) guard->disarm(key);
     };
+    wakeForEarliest();
   }
 
  protected:
   void timerEvent(QTimerEvent* event) override {
-    const auto found = timers_.find(event->timerId());
-    if (found == timers_.end()) return;
-    const std::weak_ptr<TimerState> timer = found->second;
-    disarm(event->timerId());
-    if (auto state = timer.lock()) fire_(state);
+    if (event->timerId() != wake_.timerId()) return;
+    // Qt's timer repeats; the next wake is set below, for whatever is then the earliest.
+    wake_.stop();
+    wakeAt_.reset();
+    runDue();
   }
 
  private:
-  void disarm(int id) {
-    killTimer(id);
-    timers_.erase(id);
+  using Key = std::pair<TimePoint, std::uint64_t>;
+
+  void runDue() {
+    const TimePoint passStart = now_();
+    for (;;) {
+      const auto next = timers_.begin();
+      if (next == timers_.end() || next->first.first > passStart) break;
+      const std::shared_ptr<TimerState> timer = std::move(next->second);
+      timers_.erase(next);
+      // Armed for the rest before the callback runs, should it wait in a nested event loop.
+      wakeForEarliest();
+      fire_(timer);
+    }
+    wakeForEarliest();
   }
 
+  void disarm(const Key& key) {
+    timers_.erase(key);
+    wakeForEarliest();
+  }
+
+  void wakeForEarliest() {
+    if (timers_.empty()) {
+      wake_.stop();
+      wakeAt_.reset();
+      return;
+    }
+    const TimePoint deadline = timers_.begin()->first.first;
+    if (wakeAt_ == deadline) return;
+    wakeAt_ = deadline;
+    const Duration remaining = deadline - now_();
+    // Qt timers count whole milliseconds; round up so a timer never fires before its deadline.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(
+        remaining < Duration::zero() ? Duration::zero() : remaining);
+    wake_.start(static_cast<int>(ms.count()), Qt::PreciseTimer, this);
+  }
+
+  std::function<TimePoint()> now_;
   std::function<bool(QEvent*)> takePosted_;
   std::function<void(const std::shared_ptr<TimerState>&)> fire_;
-  std::unordered_map<int, std::weak_ptr<TimerState>> timers_;
+  std::map<Key, std::shared_ptr<TimerState>> timers_;
+  std::uint64_t nextSequence_ = 0;
+  QBasicTimer wake_;
+  // The deadline the Qt timer is set for, while it is set.
+  std::optional<TimePoint> wakeAt_;
 };
 
 }  // namespace detail
 
 QtScheduler::QtScheduler()
     : context_(std::make_unique<detail::QtSchedulerContext>(
-          [this](QEvent* event) { return runOldestPosted(event); },
+          [this] { return now(); }, [this](QEvent* event) { return runOldestPosted(event); },
           [this](const std::shared_ptr<detail::TimerState>& timer) { fireTimer(timer); })) {
   clock_.start();
 }
@@ -98,11 +144,7 @@ bool QtScheduler::runOldestPosted(QEvent* event) {
 }
 
 void QtScheduler::armTimer(const std::shared_ptr<detail::TimerState>& timer) {
-  const auto remaining = timer->deadline - now();
-  // Qt timers count whole milliseconds; round up so a timer never fires before its deadline.
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(
-      remaining < Duration::zero() ? Duration::zero() : remaining);
-  context_->arm(timer, ms);
+  context_->arm(timer);
 }
 
 }  // namespace vantrel

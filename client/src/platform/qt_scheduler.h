@@ -14,10 +14,11 @@ namespace detail {
 class QtSchedulerContext;
 }
 
-// The scheduler on the Qt event loop of the thread that creates it. Timers are precise Qt timers;
-// posted callbacks may come from any thread: each waits in a queue behind a mutex and a queued
-// event runs the oldest. (The queue is ours rather than a functor inside the event so that its
-// hand-over between threads is visible to ThreadSanitizer, which cannot see Qt's own locking.)
+// The scheduler on the Qt event loop of the thread that creates it. Its timers wait behind one
+// precise Qt timer, and those due together run in one pass of the loop; posted callbacks may come
+// from any thread: each waits in a queue behind a mutex and a queued event runs the oldest. (The
+// queue is ours rather than a functor inside the event so that its hand-over between threads is
+// visible to ThreadSanitizer, which cannot see Qt's own locking.)
 class QtScheduler final : public Scheduler {
  public:
   QtScheduler();

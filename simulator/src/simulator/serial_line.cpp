@@ -16,14 +16,17 @@ SerialLine::SerialLine(Scheduler& scheduler, int baudRate, int bitsPerByte, Deli
       maxChunk_(std::max<std::size_t>(maxChunk, 1)) {}
 
 void SerialLine::send(ByteView bytes, SentCallback sent) {
+  sendFrom(scheduler_.now(), bytes, std::move(sent));
+}
+
+void SerialLine::sendFrom(TimePoint start, ByteView bytes, SentCallback sent) {
   if (bytes.empty()) {
     if (sent) scheduler_.queueMicrotask([sent = std::move(sent)] { sent(true); });
     return;
   }
-  const TimePoint now = scheduler_.now();
-  // A line that has gone quiet starts a new run now; a busy one appends back to back.
-  if (lastArrival_ <= now) {
-    runStart_ = now;
+  // A line that was quiet at the start begins a new run then; a busy one appends back to back.
+  if (lastArrival_ <= start) {
+    runStart_ = start;
     runLength_ = 0;
   }
   for (std::uint8_t value : bytes) {
@@ -55,8 +58,7 @@ void SerialLine::arm() {
   // Each byte on its own, or a burst once the adapter's packet is full or the run has ended.
   const std::size_t index =
       delivery_ == Delivery::eachByte ? 0 : std::min(maxChunk_, pending_.size()) - 1;
-  timer_ =
-      scheduler_.startTimer(pending_[index].arrival - scheduler_.now(), [this] { deliverDue(); });
+  timer_ = scheduler_.startTimerAt(pending_[index].arrival, [this] { deliverDue(); });
 }
 
 void SerialLine::deliverDue() {

@@ -29,6 +29,9 @@ class SerialLine {
   // Bytes that arrive while no receiver is set fall on the floor.
   void setReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
   void send(ByteView bytes, SentCallback sent = {});
+  // As send, for bytes the sender started at `start`: now, or a moment ago when the scheduler
+  // came late to the sender's work. Those whose wire time has passed already are due at once.
+  void sendFrom(TimePoint start, ByteView bytes, SentCallback sent = {});
   // Drops every byte not yet arrived; their callbacks run with false.
   void clear();
 

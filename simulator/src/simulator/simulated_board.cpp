@@ -215,14 +215,15 @@ void SimulatedBoard::answer(std::uint8_t command, Bytes payload, std::function<v
 
 void SimulatedBoard::queue(Bytes bytes, AnswerKind kind, Duration work,
                            std::function<void()> afterSent) {
+  // The board starts on a request once its last byte has arrived, however late the simulation
+  // got to it.
   const TimePoint due =
-      scheduler_.now() + settings_.timing.processingTime + settings_.faults.answerDelay + work;
+      lastByteAt_ + settings_.timing.processingTime + settings_.faults.answerDelay + work;
   // Answers leave in the order they fall due; equal times keep their arrival order.
   const auto at = std::upper_bound(outbox_.begin(), outbox_.end(), due,
                                    [](TimePoint t, const Outgoing& o) { return t < o.due; });
   outbox_.insert(at, Outgoing{due, std::move(bytes), kind, std::move(afterSent)});
-  outboxTimer_ =
-      scheduler_.startTimer(outbox_.front().due - scheduler_.now(), [this] { sendDue(); });
+  outboxTimer_ = scheduler_.startTimerAt(outbox_.front().due, [this] { sendDue(); });
 }
 
 void SimulatedBoard::sendDue() {
@@ -233,17 +234,16 @@ void SimulatedBoard::sendDue() {
     if (!sent) {
       if (next.afterSent) next.afterSent();
     } else {
-      transmit(std::move(next.bytes), std::move(next.afterSent));
+      transmit(next.due, std::move(next.bytes), std::move(next.afterSent));
     }
     // afterSent may have restarted the board, which empties the outbox.
   }
   if (!outbox_.empty()) {
-    outboxTimer_ =
-        scheduler_.startTimer(outbox_.front().due - scheduler_.now(), [this] { sendDue(); });
+    outboxTimer_ = scheduler_.startTimerAt(outbox_.front().due, [this] { sendDue(); });
   }
 }
 
-void SimulatedBoard::transmit(Bytes bytes, std::function<void()> afterSent) {
+void SimulatedBoard::transmit(TimePoint start, Bytes bytes, std::function<void()> afterSent) {
   std::optional<Bytes> sensorRecord;
   const std::size_t recordFrameLength = kSensorRecordLength + kFrameOverhead;
   if (bytes.size() >= recordFrameLength) {
@@ -254,15 +254,16 @@ void SimulatedBoard::transmit(Bytes bytes, std::function<void()> afterSent) {
     }
   }
   if (!sensorRecord && !afterSent) {
-    txLine_.send(bytes);
+    txLine_.sendFrom(start, bytes);
     return;
   }
-  txLine_.send(bytes, [this, sensorRecord = std::move(sensorRecord),
-                       afterSent = std::move(afterSent)](bool arrived) {
-    if (!arrived) return;
-    if (sensorRecord) sentSensorRecords_.push_back(*sensorRecord);
-    if (afterSent) afterSent();
-  });
+  txLine_.sendFrom(start, bytes,
+                   [this, sensorRecord = std::move(sensorRecord),
+                    afterSent = std::move(afterSent)](bool arrived) {
+                     if (!arrived) return;
+                     if (sensorRecord) sentSensorRecords_.push_back(*sensorRecord);
+                     if (afterSent) afterSent();
+                   });
 }
 
 bool SimulatedBoard::applyFaults(AnswerKind kind, Bytes& bytes) {
@@ -335,7 +336,8 @@ void SimulatedBoard::startStream() {
 void SimulatedBoard::sendReport() {
   // A report that would queue behind one still going out is skipped, as the board's DMA would.
   if (txLine_.busy()) return;
-  transmit(encodeStandardFrame(dc::kSensorReport, application_.read(scheduler_.now()).encode()));
+  const TimePoint now = scheduler_.now();
+  transmit(now, encodeStandardFrame(dc::kSensorReport, application_.read(now).encode()));
 }
 
 void SimulatedBoard::setLinePosition(double positionMm) {

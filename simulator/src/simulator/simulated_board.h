@@ -96,9 +96,9 @@ class SimulatedBoard {
   void sendDue();
   // Applies the answer faults; false when the answer is dropped.
   bool applyFaults(AnswerKind kind, Bytes& bytes);
-  // Puts bytes on the wire; a sound sensor frame at their end joins sentSensorRecords once it
-  // has arrived.
-  void transmit(Bytes bytes, std::function<void()> afterSent = {});
+  // Puts bytes on the wire from `start` on; a sound sensor frame at their end joins
+  // sentSensorRecords once it has arrived.
+  void transmit(TimePoint start, Bytes bytes, std::function<void()> afterSent = {});
 
   void restart(bool intoBootloader);
   void finishBoot(bool intoBootloader);

@@ -206,6 +206,23 @@ TEST_F(CalibrationPageTest, StraightBoardRunsFiveStepsAndSavesWithAReadBack) {
   EXPECT_EQ(rowButton(2)->caption()->label(), text(stepKey("black.start")));
 }
 
+TEST_F(CalibrationPageTest, SamplesWhilePollingRedrawNothingACaptureRedrawsThePage) {
+  connectBoard(DeviceBoardType::straight);
+  press();
+  ASSERT_EQ(currentStep(), 1);
+  const int redraws = page->refreshCount();
+  link->session->setSensorPollInterval(10);
+  link->session->startSensorPolling();
+  scheduler.advanceBy(200ms);
+  ASSERT_TRUE(link->session->sensorSample().has_value());
+  link->session->stopSensorPolling();
+  EXPECT_EQ(page->refreshCount(), redraws);
+
+  mainButton()->click();
+  EXPECT_EQ(page->refreshCount(), redraws + 1) << "the session is capturing";
+  EXPECT_FALSE(mainButton()->isEnabled());
+}
+
 TEST_F(CalibrationPageTest, CurvedBoardCapturesTheLineInTwoHalves) {
   connectBoard(DeviceBoardType::curved);
   ASSERT_EQ(stepper()->stepCount(), 6);

@@ -49,6 +49,20 @@ TEST(VirtualSchedulerTest, RunUntilIdleRunsOnlyWhatIsDueNow) {
   EXPECT_EQ(scheduler.now(), TimePoint(0));
 }
 
+TEST(VirtualSchedulerTest, ATimerSetForAMomentPastRunsAtOnceWithoutTurningTheClockBack) {
+  VirtualScheduler scheduler;
+  std::vector<std::pair<std::string, TimePoint>> fired;
+  auto record = [&](std::string name) {
+    return [&, name] { fired.emplace_back(name, scheduler.now()); };
+  };
+  TimerHandle past;
+  auto due = scheduler.startTimer(10ms, record("due"));
+  auto busy =
+      scheduler.startTimer(4ms, [&] { past = scheduler.startTimerAt(1ms, record("past")); });
+  scheduler.advanceBy(20ms);
+  EXPECT_EQ(fired, (std::vector<std::pair<std::string, TimePoint>>{{"past", 4ms}, {"due", 10ms}}));
+}
+
 TEST(VirtualSchedulerTest, CancelledTimersNeverFire) {
   VirtualScheduler scheduler;
   int fired = 0;

@@ -55,6 +55,24 @@ TEST_F(SerialLineTest, AUartReceivesEachByteAtItsOwnTime) {
   EXPECT_EQ(arrivals, (std::vector<Arrival>{{87us, {1}}, {174us, {2}}, {260us, {3}}}));
 }
 
+// A sender the scheduler came to late: its bytes travel as of when it started them.
+TEST_F(SerialLineTest, BytesSentFromAMomentPastArriveAsOfThatMoment) {
+  scheduler.advanceBy(1ms);
+  const Bytes frame(25, 0x5A);
+  line(SerialLine::Delivery::bursts).sendFrom(TimePoint(0), frame);
+  scheduler.advanceBy(1169us);
+  EXPECT_TRUE(arrivals.empty());
+  scheduler.advanceBy(1us);
+  EXPECT_EQ(arrivals, (std::vector<Arrival>{{2170us, frame}}));
+}
+
+TEST_F(SerialLineTest, BytesWhoseWireTimeHasPassedAreHandedOverAtOnceTheRestOnTime) {
+  scheduler.advanceBy(200us);
+  line(SerialLine::Delivery::eachByte).sendFrom(TimePoint(0), Bytes{1, 2, 3});
+  scheduler.advanceBy(1ms);
+  EXPECT_EQ(arrivals, (std::vector<Arrival>{{200us, {1}}, {200us, {2}}, {260us, {3}}}));
+}
+
 TEST_F(SerialLineTest, AnAdapterHandsOverFullPacketsWhileTheRunGoesOn) {
   Bytes frame(150);
   for (std::size_t i = 0; i < frame.size(); ++i)

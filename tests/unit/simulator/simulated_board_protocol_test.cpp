@@ -5,6 +5,7 @@
 #include "features/device_session/device_error_report.h"
 #include "features/device_session/device_info.h"
 #include "features/device_session/device_sensor_sample.h"
+#include "simulator/wire_timing.h"
 #include "unit/simulator/board_harness.h"
 
 namespace vantrel::sim {
@@ -69,6 +70,31 @@ TEST(SimulatedBoardFrames, TimesGapsByArrivalOnTheWireNotByALateDelivery) {
   const auto frames = harness.takeFrames();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].command(), dc::kDeviceInfoAnswer);
+}
+
+TEST(SimulatedBoardFrames, AnswersAsOfTheArrivalOfTheRequestsLastByteHoweverLateItIsHandedOver) {
+  // Request: 6 bytes (the last at 521 us); processing 300 us; answer: 14 bytes (1215 us).
+  const struct {
+    Duration handedOverAt;
+    TimePoint answerArrives;
+  } cases[] = {
+      {521us, 2036us},  // on time
+      {700us, 2036us},  // late, before the answer falls due
+      {1ms, 2036us},    // after the answer fell due: it left at 821 us all the same
+      {30ms, 30ms},     // after the answer arrived: it is handed over at once
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.handedOverAt.count());
+    BoardHarness harness;
+    const Bytes query = encodeStandardFrame(dc::kDeviceInfoQuery, {});
+    harness.scheduler.advanceBy(c.handedOverAt);
+    for (std::size_t i = 0; i < query.size(); ++i)
+      harness.board->receiveByte(query[i], TimePoint(wireTime(i + 1, 115200, 10)));
+    harness.scheduler.advanceBy(50ms);
+    ASSERT_EQ(harness.chunks.size(), 1u);
+    EXPECT_EQ(harness.chunks[0].at, c.answerArrives);
+    EXPECT_EQ(harness.takeFrames().at(0).command(), dc::kDeviceInfoAnswer);
+  }
 }
 
 TEST(SimulatedBoardFrames, AnswersTheDeviceInformationQuery) {

@@ -9,14 +9,14 @@
 #include "features/calibration/calibration_stepper_card.h"
 #include "features/calibration/connection_banner.h"
 #include "features/device_session/device_session_controller.h"
+#include "platform/desktop_url_launcher.h"
+#include "shared/async/ignoring_failure.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
-#include "platform/desktop_url_launcher.h"
 #include "shared/ui/page_column.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/theme.h"
-#include "shared/async/ignoring_failure.h"
 #include "shared/ui/ui_text.h"
 
 namespace vantrel {
@@ -74,7 +74,7 @@ CalibrationPage::CalibrationPage(std::shared_ptr<DeviceSessionController> sessio
   });
   connect(stepper_, &CalibrationStepperCard::boardTypeSelected, this,
           &CalibrationPage::setBoardType);
-  subscription_ = session_->subscribe([this] { refresh(); });
+  subscription_ = session_->subscribe([this] { refreshIfChanged(); });
   refresh();
 }
 
@@ -88,8 +88,20 @@ CalibrationBoardType CalibrationPage::boardType() const {
   return state_.boardType(session_->deviceInfo());
 }
 
+CalibrationPage::Shown CalibrationPage::currentlyShown() const {
+  return {calibrationProgressOf(*session_), session_->deviceInfo(),
+          session_->isLoadingCalibration(), session_->calibrationData()};
+}
+
+void CalibrationPage::refreshIfChanged() {
+  if (shown_ && *shown_ == currentlyShown()) return;
+  refresh();
+}
+
 void CalibrationPage::refresh() {
-  const CalibrationProgress progress = calibrationProgressOf(*session_);
+  ++refreshCount_;
+  shown_ = currentlyShown();
+  const CalibrationProgress progress = shown_->progress;
   const CalibrationBoardType type = boardType();
   header_->setTitle(uiTr("calibration.title"));
   videoButton_->setLabel(uiTr("calibration.teachingVideo"));

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "features/calibration/calibration_page_state.h"
+#include "features/calibration/calibration_step_view.h"
+#include "features/device_session/calibration_data.h"
+#include "features/device_session/device_info.h"
 #include "shared/async/task.h"
 #include "shared/change_notifier.h"
 
@@ -41,6 +45,8 @@ class CalibrationPage : public QWidget {
   static QUrl teachingVideoUrl();
 
   void refresh();
+  // Full redraws so far, for tests: a session change that leaves the page as it is redraws nothing.
+  int refreshCount() const { return refreshCount_; }
   const CalibrationPageState& state() const { return state_; }
 
   PageHeader* header() const { return header_; }
@@ -56,6 +62,18 @@ class CalibrationPage : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // What the page shows of the session; the page's own state redraws it where it changes.
+  struct Shown {
+    CalibrationProgress progress;
+    std::optional<DeviceInfo> info;
+    bool loadingCalibration = false;
+    std::optional<CalibrationData> calibration;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+
+  Shown currentlyShown() const;
+  // The session notifies for every sample while polling; none of them changes this page.
+  void refreshIfChanged();
   // Runs a step's session operation (which keeps its controller alive); the page, if it still
   // exists, hears how it ended.
   static Task<void> runStepOperation(Task<void> operation, QPointer<CalibrationPage> page,
@@ -74,6 +92,8 @@ class CalibrationPage : public QWidget {
   std::shared_ptr<UrlLauncher> launcher_;
   CalibrationPageState state_;
   ListenerSubscription subscription_;
+  std::optional<Shown> shown_;
+  int refreshCount_ = 0;
 
   PageHeader* header_;
   AppButton* videoButton_;

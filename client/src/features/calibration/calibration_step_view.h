@@ -23,6 +23,7 @@ struct CalibrationProgress {
   bool isSavingCalibration = false;
   std::optional<std::string> errorMessage;
   std::optional<UserMessage> errorUserMessage;
+  friend bool operator==(const CalibrationProgress&, const CalibrationProgress&) = default;
 };
 
 CalibrationProgress calibrationProgressOf(const DeviceSessionController& session);

@@ -3,9 +3,10 @@
 #include <QBoxLayout>
 #include <QEvent>
 
+#include "features/device_session/device_session_view.h"
 #include "features/overview/device_info_pair_card.h"
 #include "features/overview/runtime_format.h"
-#include "features/device_session/device_session_view.h"
+#include "shared/async/ignoring_failure.h"
 #include "shared/async/scheduler.h"
 #include "shared/ui/app_dialog.h"
 #include "shared/ui/button_icon_label.h"
@@ -14,7 +15,6 @@
 #include "shared/ui/page_header.h"
 #include "shared/ui/section_card.h"
 #include "shared/ui/theme.h"
-#include "shared/async/ignoring_failure.h"
 #include "shared/ui/ui_text.h"
 
 namespace vantrel {
@@ -87,7 +87,7 @@ OverviewPage::OverviewPage(std::shared_ptr<DeviceSessionView> session, Scheduler
   connect(firmwareButton_, &QPushButton::clicked, this, [this] {
     if (onOpenFirmware_) onOpenFirmware_();
   });
-  subscription_ = session_->subscribe([this] { refresh(); });
+  subscription_ = session_->subscribe([this] { refreshIfChanged(); });
   refresh();
 }
 
@@ -101,7 +101,19 @@ QString OverviewPage::descriptionFor(const char* ownKey) const {
   return uiTr(ownKey);
 }
 
+OverviewPage::Shown OverviewPage::currentlyShown() const {
+  return {session_->isConnected(), session_->isLoadingDeviceInfo(), session_->deviceInfoReady(),
+          session_->deviceInfo()};
+}
+
+void OverviewPage::refreshIfChanged() {
+  if (shown_ && *shown_ == currentlyShown()) return;
+  refresh();
+}
+
 void OverviewPage::refresh() {
+  ++refreshCount_;
+  shown_ = currentlyShown();
   header_->setTitle(uiTr("overview.title"));
   header_->setSubtitle(uiTr("overview.subtitle"));
   const bool loading = session_->isLoadingDeviceInfo();

@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "features/device_session/device_info.h"
 
 #include "shared/change_notifier.h"
 
@@ -20,7 +23,7 @@ class SectionCard;
 
 // The first destination: the connected board's versions, board type and run time, with a
 // refresh, a restart behind a confirmation, and the way to the firmware upgrade page. It owns no
-// state and redraws on every change of the session.
+// state and redraws when what it shows of the session changes.
 class OverviewPage : public QWidget {
   Q_OBJECT
 
@@ -32,6 +35,8 @@ class OverviewPage : public QWidget {
                std::function<void()> onOpenFirmware, QWidget* parent = nullptr);
 
   void refresh();
+  // Full redraws so far, for tests: a session change that leaves the page as it is redraws nothing.
+  int refreshCount() const { return refreshCount_; }
   // Adds a card below the device actions (the shell's support report).
   void appendCard(QWidget* card);
   // The restart confirmation, while it is open.
@@ -41,6 +46,18 @@ class OverviewPage : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // What the page shows of the session.
+  struct Shown {
+    bool connected = false;
+    bool loading = false;
+    bool ready = false;
+    std::optional<DeviceInfo> info;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+
+  Shown currentlyShown() const;
+  // The session notifies for every sample while polling; none of them changes this page.
+  void refreshIfChanged();
   void confirmRestart();
   QString descriptionFor(const char* ownKey) const;
 
@@ -48,6 +65,8 @@ class OverviewPage : public QWidget {
   Scheduler& scheduler_;
   std::function<void()> onOpenFirmware_;
   ListenerSubscription subscription_;
+  std::optional<Shown> shown_;
+  int refreshCount_ = 0;
 
   PageHeader* header_;
   AppButton* refreshButton_;

@@ -59,9 +59,14 @@ struct SpawnedTaskAccess {
 Scheduler::~Scheduler() = default;
 
 TimerHandle Scheduler::startTimer(Duration delay, Callback callback) {
+  return startTimerAt(now() + (delay < Duration::zero() ? Duration::zero() : delay),
+                      std::move(callback));
+}
+
+TimerHandle Scheduler::startTimerAt(TimePoint deadline, Callback callback) {
   auto timer = std::make_shared<detail::TimerState>();
   timer->callback = std::move(callback);
-  timer->deadline = now() + (delay < Duration::zero() ? Duration::zero() : delay);
+  timer->deadline = deadline;
   armTimer(timer);
   return TimerHandle(timer);
 }

@@ -63,6 +63,9 @@ class Scheduler {
   virtual void post(Callback callback) = 0;
 
   TimerHandle startTimer(Duration delay, Callback callback);
+  // Fires at `deadline`. A deadline already past (work that fell due while the scheduler was
+  // busy) fires as soon as the scheduler can, in deadline order with the others.
+  TimerHandle startTimerAt(TimePoint deadline, Callback callback);
   // Fires every `interval`, the n-th time at start + n * interval.
   TimerHandle startPeriodicTimer(Duration interval, Callback callback);
 
