@@ -357,6 +357,27 @@ TEST_F(SerialConsolePageTest, APolledLinkRedrawsTheLogAtMostOncePerRefreshInterv
   EXPECT_EQ(model()->rowCount(), static_cast<int>(link.serial->logs().size()));
 }
 
+TEST_F(SerialConsolePageTest, AHiddenPageLeavesTheLogAloneAndCatchesUpWhenShown) {
+  connect();
+  showPage();
+  page->hide();
+  int redraws = 0;
+  QObject::connect(model(), &QAbstractItemModel::rowsInserted, [&] { ++redraws; });
+  link.session->setSensorPollInterval(10);
+  link.session->startSensorPolling();
+  advance(95ms);
+  link.session->stopSensorPolling();
+  advance(100ms);
+  EXPECT_EQ(link.serial->logs().size(), 20u);
+  EXPECT_EQ(redraws, 0);
+  EXPECT_EQ(model()->rowCount(), 0);
+
+  page->show();
+  settle();
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(model()->rowCount(), 20);
+}
+
 TEST_F(SerialConsolePageTest, ClearingTheLogShowsTheEmptyTextAndDisablesItself) {
   connect();
   showPage();

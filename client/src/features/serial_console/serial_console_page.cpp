@@ -90,9 +90,14 @@ SerialConsolePage::SerialConsolePage(std::shared_ptr<SerialConnectionController>
   column->addWidget(new BodyRow(body_, operationPanel_));
   column->addStretch(1);
 
-  serialSubscription_ = serial_->subscribe([this] { serialRefresh_.request(); });
+  // A hidden page follows neither controller (a polled link logs an entry every few
+  // milliseconds); it catches up when it is shown.
+  serialSubscription_ = serial_->subscribe([this] {
+    if (isVisible()) serialRefresh_.request();
+  });
   // The session changes nothing in the log; only the controls follow it.
   sessionSubscription_ = session_->subscribe([this] {
+    if (!isVisible()) return;
     commandPanel_->refresh();
     hexSendPanel_->refresh();
   });
@@ -114,6 +119,11 @@ void SerialConsolePage::refresh() {
   logPanel_->setEntries(serial_->logEntries(), serial_->loggedEntryCount());
   commandPanel_->refresh();
   hexSendPanel_->refresh();
+}
+
+void SerialConsolePage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
 }
 
 void SerialConsolePage::resizeEvent(QResizeEvent* event) {

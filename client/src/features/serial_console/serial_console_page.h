@@ -22,8 +22,9 @@ class LogPanel;
 }  // namespace serial_console
 
 // Low-level work on the link: the byte log of the connection, quick commands, and raw hex bytes
-// sent as typed. The page owns no link state; it redraws whenever either controller changes, the
-// log at most once per refresh interval (a polled link logs an entry every few milliseconds).
+// sent as typed. The page owns no link state; while shown it redraws whenever either controller
+// changes, the log at most once per refresh interval (a polled link logs an entry every few
+// milliseconds).
 class SerialConsolePage : public QWidget {
   Q_OBJECT
 
@@ -50,6 +51,7 @@ class SerialConsolePage : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   std::shared_ptr<SerialConnectionController> serial_;
