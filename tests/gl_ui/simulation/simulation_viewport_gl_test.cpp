@@ -144,20 +144,37 @@ TEST_F(SimulationViewportGlTest, AMovedCarIsDrawnWhereItWasAndWhereItIsAsAWholeF
   const QRect whole(QPoint(0, 0), frame().size());
   EXPECT_EQ(renderer->lastRenderedArea(), whole);
 
-  view->setParameters({0.5, DeviceBoardType::straight, 66, true});
-  frame();
-  const QRect moved = renderer->lastRenderedArea();
-  EXPECT_LT(moved.width() * moved.height(), whole.width() * whole.height() / 2);
-  view->setParameters({-0.8, DeviceBoardType::straight, 66, true});
-  const QImage drawnInParts = frame();
-
-  // The same camera again draws the whole frame.
-  view->topView();
-  frame();
-  view->resetView();
-  const QImage drawnWhole = frame();
-  EXPECT_EQ(renderer->lastRenderedArea(), whole);
-  EXPECT_EQ(drawnInParts, drawnWhole);
+  // Steps of a fraction of a pixel, of a few pixels and across the view, one back onto the
+  // place it left, and one that takes the car partly out of the view; from the starting view
+  // and from above.
+  const double offsets[] = {0.5, 0.5004, 0.53, -0.8, 0.5, 1.9, -0.8};
+  for (const bool fromAbove : {false, true}) {
+    SCOPED_TRACE(fromAbove ? "from above" : "starting view");
+    // Changing the camera and changing it back draws the whole frame.
+    const auto drawWhole = [&] {
+      if (fromAbove) {
+        view->resetView();
+        frame();
+        view->topView();
+      } else {
+        view->topView();
+        frame();
+        view->resetView();
+      }
+      return frame();
+    };
+    drawWhole();
+    for (const double offset : offsets) {
+      SCOPED_TRACE(offset);
+      view->setParameters({offset, DeviceBoardType::straight, 66, true});
+      const QImage drawnInParts = frame();
+      const QRect moved = renderer->lastRenderedArea();
+      EXPECT_LT(moved.width() * moved.height(), whole.width() * whole.height());
+      const QImage drawnWhole = drawWhole();
+      EXPECT_EQ(renderer->lastRenderedArea(), whole);
+      EXPECT_EQ(drawnInParts, drawnWhole);
+    }
+  }
 }
 
 TEST_F(SimulationViewportGlTest, BothBoardTypesHaveAModel) {

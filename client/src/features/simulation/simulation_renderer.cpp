@@ -49,8 +49,13 @@ constexpr int kSamples = 4;
 // Pixels around the car's projected corners that a redraw covers as well: the edges' smoothing
 // stays within the pixels the corners fall in, one more allows for rounding.
 constexpr int kFootprintMargin = 2;
-// The kept frame is RGBX, as GL reads it.
+// The kept frame is in the window's 32-bit format, so that painting it converts nothing.
+constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 constexpr int kBytesPerPixel = 4;
+// The kept ground is copied with its depths, so that the car is tested against the ground as in
+// a whole frame.
+constexpr GLbitfield kGroundBuffers =
+    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 
 const char kVertexShader[] = R"(
 attribute highp vec3 position;
@@ -163,6 +168,7 @@ void SimulationRenderer::releaseGl() {
   carObjects_.clear();
   program_.reset();
   framebuffer_.reset();
+  ground_.reset();
   resolved_.reset();
   context_->doneCurrent();
 }
@@ -262,9 +268,19 @@ void SimulationRenderer::renderFrame() {
   const QSize pixels = pixelSize();
   const QRect area = staleArea(pixels);
   if (area.isEmpty() || !makeCurrent()) return;
+  const bool wholeScene = frameStale_ || frame_.size() != pixels;
   prepareFramebuffers(pixels);
   framebuffer_->bind();
-  drawScene(pixels, area);
+  if (sceneBuilt_ && program_) setSceneUniforms(pixels);
+  if (wholeScene) {
+    drawGround(pixels);
+  } else {
+    // The ground under the area as it was drawn, sample for sample.
+    QOpenGLFramebufferObject::blitFramebuffer(framebuffer_.get(), glRect(area), ground_.get(),
+                                              glRect(area), kGroundBuffers);
+    framebuffer_->bind();
+  }
+  drawCar(area);
   framebuffer_->release();
   readBack(area);
   context_->doneCurrent();
@@ -280,19 +296,27 @@ void SimulationRenderer::prepareFramebuffers(QSize pixels) {
   format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
   format.setSamples(kSamples);
   framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
+  // The kept ground is copied sample for sample, so it has the drawn framebuffer's samples.
+  QOpenGLFramebufferObjectFormat groundFormat;
+  groundFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  groundFormat.setSamples(framebuffer_->format().samples());
+  ground_ = std::make_unique<QOpenGLFramebufferObject>(pixels, groundFormat);
   // Without multisampling on this system the drawn framebuffer is read itself.
   resolved_.reset();
   if (framebuffer_->format().samples() > 0) {
     resolved_ = std::make_unique<QOpenGLFramebufferObject>(pixels);
   }
-  frame_ = QImage(pixels, QImage::Format_RGBX8888);
+  frame_ = QImage(pixels, kFrameFormat);
   frame_.setDevicePixelRatio(devicePixelRatioF());
 }
 
+// GL counts rows from the bottom.
+QRect SimulationRenderer::glRect(const QRect& area) const {
+  return {area.x(), framebuffer_->height() - 1 - area.bottom(), area.width(), area.height()};
+}
+
 void SimulationRenderer::readBack(const QRect& area) {
-  // GL counts rows from the bottom.
-  const QRect glArea(area.x(), framebuffer_->height() - 1 - area.bottom(), area.width(),
-                     area.height());
+  const QRect glArea = glRect(area);
   QOpenGLFramebufferObject* source = framebuffer_.get();
   if (resolved_) {
     QOpenGLFramebufferObject::blitFramebuffer(resolved_.get(), glArea, framebuffer_.get(), glArea);
@@ -301,7 +325,8 @@ void SimulationRenderer::readBack(const QRect& area) {
   const auto rowBytes = static_cast<std::size_t>(area.width()) * kBytesPerPixel;
   readBuffer_.resize(rowBytes * static_cast<std::size_t>(area.height()));
   source->bind();
-  glReadPixels(glArea.x(), glArea.y(), glArea.width(), glArea.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+  // Blue, green, red, alpha in memory is the window's own 32-bit pixel: shown without conversion.
+  glReadPixels(glArea.x(), glArea.y(), glArea.width(), glArea.height(), GL_BGRA, GL_UNSIGNED_BYTE,
                readBuffer_.data());
   source->release();
   for (int row = 0; row < area.height(); ++row) {
@@ -399,29 +424,48 @@ std::optional<QRect> SimulationRenderer::carFootprint(double carOffset, QSize pi
   return covered & QRect(QPoint(0, 0), pixels);
 }
 
-void SimulationRenderer::drawScene(QSize pixels, const QRect& area) {
+void SimulationRenderer::setSceneUniforms(QSize pixels) {
+  program_->bind();
+  program_->setUniformValue(inputs_.viewProjection, viewProjection(pixels));
+  program_->setUniformValue(inputs_.lightDirection, kLightPosition.normalized());
+  program_->setUniformValue(inputs_.lightIntensity, kLightIntensity);
+  program_->setUniformValue(inputs_.ambient, kAmbientIntensity);
+  program_->setUniformValue(inputs_.cameraPosition, toQt(cameraPosition_));
+  program_->release();
+}
+
+// The background, the floor and the line over the whole framebuffer, kept in `ground_`.
+void SimulationRenderer::drawGround(QSize pixels) {
   glViewport(0, 0, pixels.width(), pixels.height());
-  // Clearing and drawing stay inside the area; the rest of the frame is kept.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(area.x(), pixels.height() - 1 - area.bottom(), area.width(), area.height());
   glClearColor(clearColor_.redF(), clearColor_.greenF(), clearColor_.blueF(), 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (sceneBuilt_ && program_) {
     glEnable(GL_DEPTH_TEST);
     program_->bind();
-    program_->setUniformValue(inputs_.viewProjection, viewProjection(pixels));
-    program_->setUniformValue(inputs_.lightDirection, kLightPosition.normalized());
-    program_->setUniformValue(inputs_.lightIntensity, kLightIntensity);
-    program_->setUniformValue(inputs_.ambient, kAmbientIntensity);
-    program_->setUniformValue(inputs_.cameraPosition, toQt(cameraPosition_));
     for (const auto& object : groundObjects_)
       drawObject(*object, QMatrix4x4());
-    QMatrix4x4 car = carPlacement(carOffset_);
-    car.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
-    for (const auto& object : carObjects_)
-      drawObject(*object, car);
     program_->release();
   }
+  const QRect whole(QPoint(0, 0), pixels);
+  QOpenGLFramebufferObject::blitFramebuffer(ground_.get(), whole, framebuffer_.get(), whole,
+                                            kGroundBuffers);
+  framebuffer_->bind();
+}
+
+// The car inside `area`, over the ground's colours and depths there as the whole frame has them.
+void SimulationRenderer::drawCar(const QRect& area) {
+  if (!sceneBuilt_ || !program_ || carObjects_.empty()) return;
+  const QRect glArea = glRect(area);
+  glViewport(0, 0, framebuffer_->width(), framebuffer_->height());
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(glArea.x(), glArea.y(), glArea.width(), glArea.height());
+  glEnable(GL_DEPTH_TEST);
+  program_->bind();
+  QMatrix4x4 car = carPlacement(carOffset_);
+  car.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
+  for (const auto& object : carObjects_)
+    drawObject(*object, car);
+  program_->release();
   glDisable(GL_SCISSOR_TEST);
 }
 

@@ -30,7 +30,8 @@ class SceneObject;
 // which with software GL costs more than the scene itself. A frame is drawn again only when the
 // car or the camera moved or the size changed; every other repaint shows the kept frame. When
 // only the car moved, only the area it left and the area it entered are drawn, read back and
-// repainted: nothing else in the scene depends on the car.
+// repainted: nothing else in the scene depends on the car, and the ground under it is copied from
+// the last whole frame instead of being drawn again.
 class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   Q_OBJECT
 
@@ -89,7 +90,10 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   void renderFrame();
   QRect staleArea(QSize pixels) const;
   void prepareFramebuffers(QSize pixels);
-  void drawScene(QSize pixels, const QRect& area);
+  QRect glRect(const QRect& area) const;
+  void setSceneUniforms(QSize pixels);
+  void drawGround(QSize pixels);
+  void drawCar(const QRect& area);
   void readBack(const QRect& area);
   void setupScene();
   void drawObject(SceneObject& object, const QMatrix4x4& model);
@@ -118,6 +122,9 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   // Drawn into multisampled when the system can, then resolved into a plain one to be read.
   std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
   std::unique_ptr<QOpenGLFramebufferObject> resolved_;
+  // The ground as last drawn (everything but the car), with the drawn framebuffer's samples: a
+  // frame in which only the car moved copies it under the car's old and new places.
+  std::unique_ptr<QOpenGLFramebufferObject> ground_;
   QImage frame_;
   // The pixels of one read, bottom row first, kept between frames.
   std::vector<uchar> readBuffer_;
