@@ -30,6 +30,19 @@ using testing::steadyBoard;
 // The sensor query as the session writes it.
 const std::string kSensorQuery = formatSerialHex(encodeStandardFrame(1, Bytes{0x00}));
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 class SimulationPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -203,6 +216,29 @@ TEST_F(SimulationPageTest, ASampleShowsItsOffsetLightsAndAnalogValues) {
   EXPECT_EQ(tile("simulation-value-", 1)->lines().at(1), testing::text("simulation.bars.value"));
   EXPECT_DOUBLE_EQ(viewport()->parameters().carOffset, simulationLateralCarOffset(sample.offset()));
   EXPECT_LT(viewport()->parameters().carOffset, 0.0);
+}
+
+TEST_F(SimulationPageTest, ANewRawOffsetRepaintsTheValueAloneNotTheCardBehindIt) {
+  board.connect();
+  button("simulation-start-polling")->click();
+  scheduler.advanceBy(std::chrono::milliseconds(50));
+  // The first sample lays the page out anew (the waiting line goes), one layout after another up
+  // to the page; that settles first.
+  for (int pass = 0; pass < 10; ++pass)
+    QCoreApplication::processEvents();
+  auto* metrics = child<QWidget>(QStringLiteral("simulation-metrics-card"));
+  QWidget* value = child<MetricValue>(QStringLiteral("simulation-raw-offset"))->valueWidget();
+  PaintCounter valuePaints(*value);
+  PaintCounter cardPaints(*metrics);
+  const QString before = rawOffsetText();
+
+  // Nearer the line: another offset.
+  board.board->setLinePosition(12.0);
+  scheduler.advanceBy(std::chrono::milliseconds(500));
+  QCoreApplication::processEvents();
+  ASSERT_NE(rawOffsetText(), before);
+  EXPECT_GT(valuePaints.count, 0);
+  EXPECT_EQ(cardPaints.count, 0);
 }
 
 TEST_F(SimulationPageTest, TheSelectorSwitchesTheValuesAtOnceAndANewPageStartsAnalog) {

@@ -1,6 +1,9 @@
 #include "features/simulation/simulation_side_panel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "features/sensor_display/segmented_selector.h"
@@ -16,6 +19,27 @@ namespace vantrel {
 namespace {
 
 const QString kNoValue = QStringLiteral("--");
+
+// A value on a card that paints the card's colour under itself: a new value, many a second,
+// repaints the value alone, not the card, the page and the window behind it.
+class CardValueLabel : public QLabel {
+ public:
+  CardValueLabel() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = QLabel::event(event);
+    // Polishing with the style sheet, which makes labels on cards transparent, takes it away.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+      setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    return handled;
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QPainter(this).fillRect(event->rect(), theme::colors().surface);
+    QLabel::paintEvent(event);
+  }
+};
 
 QWidget* tileRow(std::array<SensorChannelTile*, 8>& tiles, const char* namePrefix) {
   auto* row = new QWidget;
@@ -35,7 +59,7 @@ QWidget* tileRow(std::array<SensorChannelTile*, 8>& tiles, const char* namePrefi
 }  // namespace
 
 MetricValue::MetricValue(QWidget* parent)
-    : QWidget(parent), label_(new QLabel), value_(new QLabel) {
+    : QWidget(parent), label_(new QLabel), value_(new CardValueLabel) {
   QFont labelFont = theme::font(theme::TextRole::body);
   labelFont.setWeight(QFont::Medium);
   label_->setFont(labelFont);
