@@ -143,6 +143,31 @@ TEST_F(UiKitTest, TransitionsStepOnTheOneFrameClockThatNewTargetsKeepGoing) {
   EXPECT_EQ(colorSteps, 2);
 }
 
+TEST_F(UiKitTest, ASlidingListDropsAtTheFrontAndStartsNewValuesFromTheLastOneDrawn) {
+  ValueTransition list(
+      {1.0, 2.0, 3.0}, 150, [] {}, nullptr);
+  list.slide(1, std::vector<double>{7.0, 9.0});
+  EXPECT_EQ(list.target(), (std::vector<double>{2.0, 3.0, 7.0, 9.0}));
+  ASSERT_TRUE(list.isMoving());
+  const std::vector<double> drawn = list.current();
+  // The values that stood still stay; the new ones come from 3, the last one drawn.
+  EXPECT_EQ(drawn[0], 2.0);
+  EXPECT_EQ(drawn[1], 3.0);
+  EXPECT_GE(drawn[2], 3.0);
+  EXPECT_LE(drawn[2], 7.0);
+  EXPECT_GE(drawn[3], 3.0);
+  EXPECT_LE(drawn[3], 9.0);
+
+  // Dropping everything and adding nothing leaves nothing to move; the first values of an empty
+  // list stand where they are.
+  list.slide(4, {});
+  EXPECT_TRUE(list.target().empty());
+  EXPECT_FALSE(list.isMoving());
+  list.slide(0, std::vector<double>{4.0, 5.0});
+  EXPECT_EQ(list.current(), (std::vector<double>{4.0, 5.0}));
+  EXPECT_FALSE(list.isMoving());
+}
+
 TEST_F(UiKitTest, FlowLayoutCentresTheItemsOfALineVertically) {
   QWidget row;
   auto* flow = new FlowLayout(&row, 8, 8);

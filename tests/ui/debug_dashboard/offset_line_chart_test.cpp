@@ -119,5 +119,48 @@ TEST_F(OffsetLineChartTest, DrawsTheLineWithThePixelsOfTheChartLibrarysOwnLineSe
   }
 }
 
+// The points of the history within five seconds of its newest point, as the session keeps them.
+std::vector<DeviceOffsetPoint> lastFiveSeconds(const std::vector<DeviceOffsetPoint>& samples,
+                                               std::size_t newest) {
+  std::vector<DeviceOffsetPoint> window;
+  for (std::size_t i = 0; i <= newest; ++i) {
+    if (samples[newest].timeMs() - samples[i].timeMs() <= 5000) window.push_back(samples[i]);
+  }
+  return window;
+}
+
+TEST_F(OffsetLineChartTest, FedAHistoryThatSlidesOnItPlotsWhatItPlotsGivenTheHistoryAtOnce) {
+  // Ten seconds polled every 10 ms, offsets beyond the axis now and then.
+  const std::vector<DeviceOffsetPoint> samples =
+      history(1000, 10, [](int i) { return static_cast<int>(700 * std::sin(i * 0.013)) + i % 5; });
+  OffsetLineChart fed;
+  std::size_t newest = 0;
+  // Refreshes every 20 ms (two new points), a refresh with nothing new, and a late one.
+  for (const std::size_t added : {1, 2, 2, 0, 2, 9, 2, 2, 37, 2, 600, 2, 2, 0, 2, 300}) {
+    newest = std::min(newest + added, samples.size() - 1);
+    const std::vector<DeviceOffsetPoint> window = lastFiveSeconds(samples, newest);
+    fed.setHistory(window);
+    OffsetLineChart atOnce;
+    atOnce.setHistory(window);
+    ASSERT_EQ(fed.points(), atOnce.points()) << "newest " << newest;
+    ASSERT_EQ(atOnce.drawnPoints(), atOnce.points());
+    ASSERT_EQ(fed.drawnPoints().size(), fed.points().size());
+  }
+  EXPECT_EQ(fed.points().size(), 501);
+}
+
+TEST_F(OffsetLineChartTest, AHistoryThatStartsAfreshIsPlottedAsGiven) {
+  OffsetLineChart chart;
+  chart.setHistory(history(300, 10, [](int i) { return i; }));
+  // The board reconnected: a new history, unrelated to the plotted one.
+  const std::vector<DeviceOffsetPoint> fresh = {{5'000'000, 40}, {5'000'010, -41}};
+  chart.setHistory(fresh);
+  EXPECT_EQ(chart.points(), (QList<QPointF>{{-0.01, 40}, {0.0, -41}}));
+  // A history whose points kept their times but not their offsets is no slide either.
+  const std::vector<DeviceOffsetPoint> changed = {{5'000'000, 40}, {5'000'010, 90}};
+  chart.setHistory(changed);
+  EXPECT_EQ(chart.points(), (QList<QPointF>{{-0.01, 40}, {0.0, 90}}));
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -4,16 +4,23 @@
 
 namespace vantrel {
 
+double offsetChartSeconds(std::int64_t timeMs, std::int64_t newestMs) {
+  const double seconds = static_cast<double>(timeMs - newestMs) / 1000.0;
+  return std::clamp(seconds, kOffsetChartMinSeconds, kOffsetChartMaxSeconds);
+}
+
+int offsetChartValue(int offset) {
+  return std::clamp(offset, -kOffsetChartLimit, kOffsetChartLimit);
+}
+
 std::vector<OffsetChartPoint> offsetChartPoints(std::span<const DeviceOffsetPoint> history) {
   std::vector<OffsetChartPoint> points;
   if (history.empty()) return points;
   points.reserve(history.size());
   const std::int64_t lastMs = history.back().timeMs();
-  for (const DeviceOffsetPoint& point : history) {
-    const double seconds = static_cast<double>(point.timeMs() - lastMs) / 1000.0;
-    points.push_back({std::clamp(seconds, kOffsetChartMinSeconds, kOffsetChartMaxSeconds),
-                      std::clamp(point.offset(), -kOffsetChartLimit, kOffsetChartLimit)});
-  }
+  for (const DeviceOffsetPoint& point : history)
+    points.push_back(
+        {offsetChartSeconds(point.timeMs(), lastMs), offsetChartValue(point.offset())});
   return points;
 }
 

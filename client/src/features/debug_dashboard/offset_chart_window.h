@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct OffsetChartPoint {
 
   friend bool operator==(const OffsetChartPoint&, const OffsetChartPoint&) = default;
 };
+
+// Where a point taken at `timeMs` sits on the time axis, in seconds, when the newest point was
+// taken at `newestMs`; pinned to the window's edges.
+double offsetChartSeconds(std::int64_t timeMs, std::int64_t newestMs);
+// An offset as drawn: pinned to the window's edges.
+int offsetChartValue(int offset);
 
 // Places every point of the history relative to the newest (last) one, which sits at x = 0.
 // Points outside the window are pinned to its edges rather than dropped, so a wall clock that

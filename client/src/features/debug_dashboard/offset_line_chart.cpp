@@ -5,6 +5,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
+#include <algorithm>
 
 #include "features/debug_dashboard/offset_chart_window.h"
 #include "shared/ui/theme.h"
@@ -23,13 +24,6 @@ void styleAxis(QValueAxis* axis) {
   axis->setLabelsFont(theme::font(theme::TextRole::label));
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
-}
-QList<QPointF> asPoints(const std::vector<double>& seconds, const std::vector<double>& offsets) {
-  QList<QPointF> points;
-  points.reserve(static_cast<qsizetype>(seconds.size()));
-  for (std::size_t i = 0; i < seconds.size() && i < offsets.size(); ++i)
-    points.append(QPointF(seconds[i], offsets[i]));
-  return points;
 }
 double fraction(double value) {
   return value - static_cast<int>(value);
@@ -101,19 +95,60 @@ void OffsetLineChart::resizeEvent(QResizeEvent* event) {
 }
 
 void OffsetLineChart::setHistory(std::span<const DeviceOffsetPoint> history) {
-  const std::vector<OffsetChartPoint> places = offsetChartPoints(history);
+  const bool wasMoving = offsets_->isMoving();
+  if (const std::optional<std::size_t> dropped = droppedBefore(history)) {
+    // The history slid on: only the points that left and the new ones are worked on.
+    const std::size_t kept = times_.size() - *dropped;
+    if (*dropped == 0 && kept == history.size()) return;  // nothing new
+    times_.erase(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(*dropped));
+    std::vector<double> added;
+    added.reserve(history.size() - kept);
+    for (const DeviceOffsetPoint& point : history.subspan(kept)) {
+      times_.push_back(point.timeMs());
+      added.push_back(offsetChartValue(point.offset()));
+    }
+    offsets_->slide(*dropped, added);
+  } else {
+    rebuild(history);
+  }
+  // While a move goes on, its next step draws the change.
+  if (wasMoving && offsets_->isMoving()) return;
+  updatePlot();
+}
+
+std::optional<std::size_t> OffsetLineChart::droppedBefore(
+    std::span<const DeviceOffsetPoint> history) const {
+  if (times_.empty()) return 0;
+  if (history.empty()) return std::nullopt;
+  const auto first = std::find(times_.begin(), times_.end(), history.front().timeMs());
+  if (first == times_.end()) return std::nullopt;
+  const auto dropped = static_cast<std::size_t>(first - times_.begin());
+  const std::size_t kept = times_.size() - dropped;
+  if (kept > history.size()) return std::nullopt;
+  const std::vector<double>& offsets = offsets_->target();
+  for (std::size_t i = 0; i < kept; ++i) {
+    if (history[i].timeMs() != times_[dropped + i] ||
+        offsetChartValue(history[i].offset()) != offsets[dropped + i]) {
+      return std::nullopt;
+    }
+  }
+  return dropped;
+}
+
+// A history that did not slide on from the plotted one: the points it still holds keep moving
+// from where they are drawn, new ones start from the newest one drawn.
+void OffsetLineChart::rebuild(std::span<const DeviceOffsetPoint> history) {
   const std::vector<double> drawn = offsets_->current();
   std::vector<double> from;
   std::vector<double> to;
-  std::vector<double> seconds;
   std::vector<std::int64_t> times;
-  for (auto* column : {&from, &to, &seconds})
-    column->reserve(places.size());
-  times.reserve(places.size());
+  from.reserve(history.size());
+  to.reserve(history.size());
+  times.reserve(history.size());
   std::size_t known = 0;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    const std::int64_t time = history[i].timeMs();
-    const double offset = places[i].y;
+  for (const DeviceOffsetPoint& point : history) {
+    const std::int64_t time = point.timeMs();
+    const double offset = offsetChartValue(point.offset());
     while (known < times_.size() && times_[known] < time)
       ++known;
     if (known < times_.size() && times_[known] == time) {
@@ -122,33 +157,30 @@ void OffsetLineChart::setHistory(std::span<const DeviceOffsetPoint> history) {
       from.push_back(drawn.empty() ? offset : drawn.back());  // a new one from the newest drawn
     }
     to.push_back(offset);
-    seconds.push_back(places[i].x);
     times.push_back(time);
   }
-  const bool placesMoved = seconds != seconds_;
   times_ = std::move(times);
-  seconds_ = std::move(seconds);
-  const bool wasMoving = offsets_->isMoving();
-  if (to != offsets_->target()) {
-    offsets_->start(std::move(from), std::move(to));
-  } else if (!placesMoved) {
-    return;
-  }
-  // While a move goes on, its next step draws the change.
-  if (wasMoving && offsets_->isMoving()) return;
-  updatePlot();
+  if (to != offsets_->target()) offsets_->start(std::move(from), std::move(to));
 }
 
 void OffsetLineChart::updatePlot() {
   update(plotArea().toAlignedRect().adjusted(-kPenRoom, -kPenRoom, kPenRoom, kPenRoom));
 }
 
+QList<QPointF> OffsetLineChart::asPoints(const std::vector<double>& offsets) const {
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(times_.size()));
+  for (std::size_t i = 0; i < times_.size() && i < offsets.size(); ++i)
+    points.append(QPointF(offsetChartSeconds(times_[i], times_.back()), offsets[i]));
+  return points;
+}
+
 QList<QPointF> OffsetLineChart::points() const {
-  return asPoints(seconds_, offsets_->target());
+  return asPoints(offsets_->target());
 }
 
 QList<QPointF> OffsetLineChart::drawnPoints() const {
-  return asPoints(seconds_, offsets_->current());
+  return asPoints(offsets_->current());
 }
 
 const QPixmap& OffsetLineChart::frameImage() {

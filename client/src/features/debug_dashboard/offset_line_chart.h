@@ -6,7 +6,9 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -65,16 +67,20 @@ class OffsetLineChart : public QWidget {
   const QPixmap& frameImage();
   void paintLine(QPainter& painter, const QList<QPointF>& points) const;
   void updatePlot();
+  // How many points at the front of the plotted ones `history` has let go of, when it holds the
+  // others as they are, followed by new points only.
+  std::optional<std::size_t> droppedBefore(std::span<const DeviceOffsetPoint> history) const;
+  void rebuild(std::span<const DeviceOffsetPoint> history);
+  QList<QPointF> asPoints(const std::vector<double>& offsets) const;
 
   QGraphicsScene scene_;
   QChart* chart_;
   OffsetChartParts parts_;
   QPixmap frame_;
 
-  // The sample time and the place on the time axis of each plotted point, oldest first, so a
-  // point keeps its offset when the history moves on.
+  // The sample time of each plotted point, oldest first: a point keeps its offset when the
+  // history moves on, and its place on the time axis follows from the newest point's time.
   std::vector<std::int64_t> times_;
-  std::vector<double> seconds_;
   // The points' offsets on their way to the samples'.
   ValueTransition* offsets_;
 };

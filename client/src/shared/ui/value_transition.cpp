@@ -1,6 +1,8 @@
 #include "shared/ui/value_transition.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "shared/ui/frame_clock.h"
 
@@ -26,9 +28,37 @@ void ValueTransition::setTarget(std::vector<double> target) {
 void ValueTransition::start(std::vector<double> from, std::vector<double> target) {
   from_ = std::move(from);
   target_ = std::move(target);
+  arrived_ = 0;
+  restart();
+}
+
+void ValueTransition::slide(std::size_t dropped, std::span<const double> added) {
+  const double t = progress();
+  const auto drawn = [&](std::size_t i) { return from_[i] + (target_[i] - from_[i]) * t; };
+  const std::optional<double> last =
+      target_.empty() ? std::nullopt : std::optional(drawn(target_.size() - 1));
+  dropped = std::min(dropped, target_.size());
+  const auto droppedCount = static_cast<std::ptrdiff_t>(dropped);
+  from_.erase(from_.begin(), from_.begin() + droppedCount);
+  target_.erase(target_.begin(), target_.begin() + droppedCount);
+  arrived_ = arrived_ > dropped ? arrived_ - dropped : 0;
+  for (std::size_t i = arrived_; i < target_.size(); ++i) {
+    from_[i] = drawn(i);
+    if (std::abs(target_[i] - from_[i]) <= kArrivedWithin) from_[i] = target_[i];
+  }
+  for (const double value : added) {
+    from_.push_back(last.value_or(value));
+    target_.push_back(value);
+  }
+  restart();
+}
+
+void ValueTransition::restart() {
+  while (arrived_ < target_.size() && from_[arrived_] == target_[arrived_])
+    ++arrived_;
   started_.start();
   FrameClock& clock = FrameClock::instance();
-  if (from_ == target_) {
+  if (arrived_ == target_.size()) {
     clock.remove(this);  // nothing to move: already drawn where it is going
   } else if (!clock.contains(this)) {
     clock.add(this, [this] { return step(); });

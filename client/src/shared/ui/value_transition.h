@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace vantrel {
@@ -28,6 +30,13 @@ class ValueTransition : public QObject {
   // Starts moving from `from` to `target` (of the same length), now; a move under way goes on
   // from there with the same steps.
   void start(std::vector<double> from, std::vector<double> target);
+  // For a list that slides on, as a history does: drops the first `dropped` values and appends
+  // `added`, each starting from the last value drawn now (from itself when none is). Like a new
+  // target, it starts a move from what is drawn now; the work is that of the values still on
+  // their way and the added ones, not of the whole list. A value within `kArrivedWithin` of its
+  // target has arrived and stays there.
+  void slide(std::size_t dropped, std::span<const double> added);
+  static constexpr double kArrivedWithin = 1e-3;
 
   // The values to draw now.
   std::vector<double> current() const;
@@ -39,9 +48,13 @@ class ValueTransition : public QObject {
   double progress() const;
   bool step();
 
+  void restart();
+
   int durationMs_;
   std::vector<double> from_;
   std::vector<double> target_;
+  // How many values at the front have arrived at their targets (their `from_` is the target).
+  std::size_t arrived_ = 0;
   // The frame clock only paces the steps; where they are comes from the time since the start.
   QElapsedTimer started_;
   std::function<void()> onStep_;
