@@ -35,7 +35,10 @@ void IntervalDropDown::setLabel(const QString& label) {
 }
 
 void IntervalDropDown::showInterval(int intervalMs) {
-  setCurrentIndex(findData(displayedPollIntervalMs(intervalMs)));
+  const int shown = displayedPollIntervalMs(intervalMs);
+  // Refreshes come with every sample: the entry is looked up only when it changes.
+  if (currentIndex() >= 0 && currentData().toInt() == shown) return;
+  setCurrentIndex(findData(shown));
 }
 
 void IntervalDropDown::paintEvent(QPaintEvent*) {
