@@ -222,20 +222,27 @@ TEST_F(SimulationViewportGlTest, UnusableModelFilesShowWhatFailed) {
   }
 }
 
-TEST_F(SimulationViewportGlTest, AResizeBuildsANewRendererAndKeepsTheAngles) {
+TEST_F(SimulationViewportGlTest, AResizeKeepsTheRendererAndDrawsAWholeFrameAtTheNewSize) {
   make(straight);
   ASSERT_TRUE(waitUntilReady());
-  QPointer<SimulationRenderer> first = view->renderer();
+  SimulationRenderer* renderer = view->renderer();
   view->topView();
+  frame();
+  view->setParameters({0.7, DeviceBoardType::straight, 66, true});
   view->resize(800, 420);
   QCoreApplication::processEvents();
-  ASSERT_NE(view->renderer(), nullptr);
-  EXPECT_NE(view->renderer(), first.data());
-  EXPECT_EQ(view->renderer()->createdSize(), QSize(798, 418));
-  ASSERT_TRUE(waitUntilReady());
-  EXPECT_TRUE(testing::waitFor([&] { return first.isNull(); }));
+  EXPECT_EQ(view->renderer(), renderer);
+  EXPECT_TRUE(view->isRendererReady());
+  EXPECT_EQ(renderer->size(), QSize(798, 418));
+  const QImage wider = frame();
+  EXPECT_EQ(wider.size(), QSize(798, 418) * view->devicePixelRatio());
+  EXPECT_EQ(renderer->lastRenderedArea(), QRect(QPoint(0, 0), wider.size()));
   EXPECT_EQ(view->angleReadout(), QStringLiteral("Yaw 0.0° · Pitch 90.0°"));
-  EXPECT_EQ(frame().size(), QSize(798, 418) * view->devicePixelRatio());
+  // The car is drawn where the offset puts it in the wider frame, and moves on from there.
+  EXPECT_NEAR(statsOf(wider, isBoardGreen, wider.height()).meanX, wider.width() / 2.0 + 0.7 * 150,
+              0.7 * 60);
+  view->setParameters({-0.7, DeviceBoardType::straight, 66, true});
+  EXPECT_LT(statsOf(frame(), isBoardGreen, wider.height()).meanX, wider.width() / 2.0 - 0.7 * 90);
 }
 
 TEST_F(SimulationViewportGlTest, WhilePollingTheViewIsDrawnOnceForEachNewOffsetAndNeverForTheSame) {

@@ -145,10 +145,7 @@ SimulationRenderer* SimulationRenderer::create(QString modelRoot, QString modelN
 
 SimulationRenderer::SimulationRenderer(QString modelRoot, QString modelName, QSize size,
                                        QWidget* parent)
-    : QWidget(parent),
-      modelRoot_(std::move(modelRoot)),
-      modelName_(std::move(modelName)),
-      createdSize_(size) {
+    : QWidget(parent), modelRoot_(std::move(modelRoot)), modelName_(std::move(modelName)) {
   setObjectName(QStringLiteral("simulation-renderer"));
   // Every paint covers the whole area with the frame (or the clear colour before there is one).
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -22,8 +22,9 @@ namespace vantrel {
 class SceneObject;
 
 // The 3D view of the simulation page: a pale floor, a long black line along z and the board
-// model standing over it. It is made for one size; the scene is built once it is first shown
-// (setupScene) and from then on only the car's x position and the camera change.
+// model standing over it. The scene is built once it is first shown (setupScene) and from then on
+// only the car's x position, the camera and the size change; a new size keeps the GL context and
+// the scene and draws a whole frame at that size.
 //
 // The scene is drawn with OpenGL into an offscreen framebuffer, and the finished frame is shown
 // as an image: a GL widget would make Qt compose the whole window through OpenGL from then on,
@@ -42,7 +43,6 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
                                     QWidget* parent);
   ~SimulationRenderer() override;
 
-  QSize createdSize() const { return createdSize_; }
   bool isReady() const { return ready_; }
   bool hasScene() const { return sceneBuilt_; }
   bool hasCarModel() const { return placement_.has_value(); }
@@ -104,7 +104,6 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
 
   QString modelRoot_;
   QString modelName_;
-  QSize createdSize_;
   bool ready_ = false;
   bool sceneBuilt_ = false;
   QColor clearColor_ = Qt::white;

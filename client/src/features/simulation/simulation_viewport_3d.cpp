@@ -149,11 +149,10 @@ void SimulationViewport3d::syncRenderer() {
   if (!modelName() || !isVisible()) return;
   const QSize size = rendererArea().size();
   if (size.width() <= 0 || size.height() <= 0) return;
-  if (renderer_ && rendererSize_ == size) return;
-  disposeRenderer();
+  // A renderer follows the view's size itself (arrange), keeping its GL context and scene.
+  if (renderer_) return;
   error_.reset();
   ready_ = false;
-  rendererSize_ = size;
   initRenderer(size);
 }
 
@@ -178,20 +177,15 @@ void SimulationViewport3d::initRenderer(QSize size) {
   updateCarOffset();
 }
 
-void SimulationViewport3d::disposeRenderer() {
+void SimulationViewport3d::discardRenderer() {
+  error_.reset();
+  ready_ = false;
   if (!renderer_) return;
   // Hidden at once, freed once the event that led here has been handled.
   renderer_->hide();
   renderer_->disconnect(this);
   renderer_->deleteLater();
   renderer_ = nullptr;
-}
-
-void SimulationViewport3d::discardRenderer() {
-  disposeRenderer();
-  error_.reset();
-  ready_ = false;
-  rendererSize_.reset();
 }
 
 void SimulationViewport3d::updateCamera() {

@@ -67,7 +67,6 @@ class SimulationViewport3d : public QWidget {
   void handleTouch(QTouchEvent* event);
   void syncRenderer();
   void initRenderer(QSize size);
-  void disposeRenderer();
   void discardRenderer();
   void updateCamera();
   void updateCarOffset();
@@ -80,7 +79,6 @@ class SimulationViewport3d : public QWidget {
   QPointer<SimulationRenderer> renderer_;
   std::optional<QString> error_;
   bool ready_ = false;
-  std::optional<QSize> rendererSize_;
   SimulationOrbit orbit_;
 
   QWidget* body_;
