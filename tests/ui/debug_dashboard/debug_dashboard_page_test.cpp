@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QSet>
+#include <QTest>
 
 #include "debug_dashboard_test_support.h"
 #include "features/debug_dashboard/offset_line_chart.h"
@@ -16,6 +20,7 @@
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
+#include "shared/ui/theme.h"
 
 namespace vantrel {
 namespace {
@@ -165,6 +170,56 @@ TEST_F(DebugDashboardPageTest, ASampleLightsTheDigitalTilesAndFillsTheBarsAndThe
   // The only point so far is the newest one: at the right edge.
   EXPECT_EQ(page->offsetChart()->points(),
             (QList<QPointF>{QPointF(0, std::clamp(sample.offset(), -511, 511))}));
+}
+
+// The page's widgets that get paint events, by name or class.
+class PaintedWidgets : public QObject {
+ public:
+  explicit PaintedWidgets(const QWidget& page) : page_(page) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  QSet<QString> names;
+  std::string list() const {
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    return sorted.join(QStringLiteral(", ")).toStdString();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    if (!page_.isAncestorOf(widget)) return false;
+    names.insert(widget->objectName().isEmpty()
+                     ? QString::fromLatin1(widget->metaObject()->className())
+                     : widget->objectName());
+    return false;
+  }
+
+ private:
+  const QWidget& page_;
+};
+
+TEST_F(DebugDashboardPageTest, SamplesThatChangeNothingShownRepaintOnlyTheOffsetLineMovingOn) {
+  // Tall enough to show the whole page, the line at its foot too.
+  page->resize(1100, 1500);
+  connectBoard();
+  controls()->startButton()->click();
+  scheduler.advanceBy(100ms);
+  const auto pollFor = [&](Duration span) {
+    PaintedWidgets painted(*page);
+    for (Duration passed{}; passed < span; passed += 10ms) {
+      scheduler.advanceBy(10ms);
+      QApplication::processEvents();
+    }
+    return painted.list();
+  };
+  // The board is still: every new sample is the one shown, only the line's points move left. The
+  // bars and the tiles' colours move to the first sample on the frame clock's time, and then
+  // stand.
+  QTest::qWait(theme::kColorAnimationMs);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pollFor(20ms) == "debug-dashboard-offset-chart"; }));
+  EXPECT_EQ(pollFor(300ms), "debug-dashboard-offset-chart");
 }
 
 TEST_F(DebugDashboardPageTest, SwitchingTheModeRedrawsAtOnceWithoutANewPoll) {
