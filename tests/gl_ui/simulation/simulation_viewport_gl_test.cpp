@@ -138,41 +138,42 @@ TEST_F(SimulationViewportGlTest, AFrameIsDrawnAgainOnlyWhenTheCarOrTheCameraMove
 }
 
 TEST_F(SimulationViewportGlTest, AMovedCarIsDrawnWhereItWasAndWhereItIsAsAWholeFrameWouldBe) {
-  make(straight);
-  ASSERT_TRUE(waitUntilReady());
-  SimulationRenderer* renderer = view->renderer();
-  const QRect whole(QPoint(0, 0), frame().size());
-  EXPECT_EQ(renderer->lastRenderedArea(), whole);
-
   // Steps of a fraction of a pixel, of a few pixels and across the view, one back onto the
-  // place it left, and one that takes the car partly out of the view; from the starting view
-  // and from above.
+  // place it left, and one that takes the car partly out of the view; for both boards' models,
+  // from the starting view and from above.
   const double offsets[] = {0.5, 0.5004, 0.53, -0.8, 0.5, 1.9, -0.8};
-  for (const bool fromAbove : {false, true}) {
-    SCOPED_TRACE(fromAbove ? "from above" : "starting view");
-    // Changing the camera and changing it back draws the whole frame.
-    const auto drawWhole = [&] {
-      if (fromAbove) {
-        view->resetView();
-        frame();
-        view->topView();
-      } else {
-        view->topView();
-        frame();
-        view->resetView();
+  for (const auto type : {DeviceBoardType::straight, DeviceBoardType::curved}) {
+    make({0.0, type, 40, true});
+    ASSERT_TRUE(waitUntilReady());
+    SimulationRenderer* renderer = view->renderer();
+    const QRect whole(QPoint(0, 0), frame().size());
+    EXPECT_EQ(renderer->lastRenderedArea(), whole);
+    for (const bool fromAbove : {false, true}) {
+      SCOPED_TRACE(fromAbove ? "from above" : "starting view");
+      // Changing the camera and changing it back draws the whole frame.
+      const auto drawWhole = [&] {
+        if (fromAbove) {
+          view->resetView();
+          frame();
+          view->topView();
+        } else {
+          view->topView();
+          frame();
+          view->resetView();
+        }
+        return frame();
+      };
+      drawWhole();
+      for (const double offset : offsets) {
+        SCOPED_TRACE(offset);
+        view->setParameters({offset, type, 40, true});
+        const QImage drawnInParts = frame();
+        const QRect moved = renderer->lastRenderedArea();
+        EXPECT_LT(moved.width() * moved.height(), whole.width() * whole.height());
+        const QImage drawnWhole = drawWhole();
+        EXPECT_EQ(renderer->lastRenderedArea(), whole);
+        EXPECT_EQ(drawnInParts, drawnWhole);
       }
-      return frame();
-    };
-    drawWhole();
-    for (const double offset : offsets) {
-      SCOPED_TRACE(offset);
-      view->setParameters({offset, DeviceBoardType::straight, 66, true});
-      const QImage drawnInParts = frame();
-      const QRect moved = renderer->lastRenderedArea();
-      EXPECT_LT(moved.width() * moved.height(), whole.width() * whole.height());
-      const QImage drawnWhole = drawWhole();
-      EXPECT_EQ(renderer->lastRenderedArea(), whole);
-      EXPECT_EQ(drawnInParts, drawnWhole);
     }
   }
 }

@@ -369,7 +369,13 @@ void SimulationRenderer::setupScene() {
                                                         part.material.roughness));
   }
   placement_ = placement;
-  carBounds_ = uprightModelBounds(model);
+  carPoints_.clear();
+  for (const ModelMesh& part : model.meshes) {
+    for (std::size_t i = 0; i + 2 < part.positions.size(); i += 3) {
+      carPoints_.push_back(toQt(
+          uprightModelPoint({part.positions[i], part.positions[i + 1], part.positions[i + 2]})));
+    }
+  }
 }
 
 // The upright model scaled and stood where the car is; the car's own matrix turns the authored
@@ -391,21 +397,18 @@ QMatrix4x4 SimulationRenderer::viewProjection(QSize pixels) const {
   return matrix;
 }
 
-// The pixels (top-left origin) the car covers at `carOffset`: its bounding box projected. None
-// without a model, or when a corner of the box is not in front of the camera.
+// The pixels (top-left origin) the car covers at `carOffset`: the bounds of its projected
+// corners, which its triangles lie within. None without a model, or when a corner is not in front
+// of the camera.
 std::optional<QRect> SimulationRenderer::carFootprint(double carOffset, QSize pixels) const {
-  if (!carBounds_ || pixels.isEmpty()) return std::nullopt;
+  if (carPoints_.empty() || pixels.isEmpty()) return std::nullopt;
   const QMatrix4x4 toClip = viewProjection(pixels) * carPlacement(carOffset);
-  const SceneVector& min = carBounds_->min;
-  const SceneVector& max = carBounds_->max;
   double left = pixels.width();
   double top = pixels.height();
   double right = 0.0;
   double bottom = 0.0;
-  for (int corner = 0; corner < 8; ++corner) {
-    const QVector4D clip = toClip * QVector4D(static_cast<float>(corner & 1 ? max.x : min.x),
-                                              static_cast<float>(corner & 2 ? max.y : min.y),
-                                              static_cast<float>(corner & 4 ? max.z : min.z), 1.0f);
+  for (const QVector3D& point : carPoints_) {
+    const QVector4D clip = toClip * QVector4D(point, 1.0f);
     if (clip.w() <= kNearPlane) return std::nullopt;
     const double x = (clip.x() / clip.w() + 1.0) / 2.0 * pixels.width();
     const double y = (1.0 - clip.y() / clip.w()) / 2.0 * pixels.height();

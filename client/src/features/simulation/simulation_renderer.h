@@ -5,6 +5,7 @@
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
+#include <QVector3D>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -113,8 +114,8 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   // The car offset of the kept frame.
   double drawnCarOffset_ = 0.0;
   std::optional<BoardModelPlacement> placement_;
-  // The upright model's bounds, before it is placed.
-  std::optional<SceneBounds> carBounds_;
+  // The corners of the upright model's triangles, before it is placed.
+  std::vector<QVector3D> carPoints_;
 
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<QOffscreenSurface> surface_;
