@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimerEvent>
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,8 +89,9 @@ class QtSchedulerContext final : public QObject {
     wakeAt_ = deadline;
     const Duration remaining = deadline - now_();
     // Qt timers count whole milliseconds; round up so a timer never fires before its deadline.
+    // A wait beyond Qt's range ends early and is set again for the rest.
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(
-        remaining < Duration::zero() ? Duration::zero() : remaining);
+        std::clamp(remaining, Duration::zero(), Duration(std::chrono::milliseconds(INT_MAX))));
     wake_.start(static_cast<int>(ms.count()), Qt::PreciseTimer, this);
   }
 
