@@ -246,7 +246,7 @@ void SimulatedBoard::sendDue() {
 void SimulatedBoard::transmit(TimePoint start, Bytes bytes, std::function<void()> afterSent) {
   std::optional<Bytes> sensorRecord;
   const std::size_t recordFrameLength = kSensorRecordLength + kFrameOverhead;
-  if (bytes.size() >= recordFrameLength) {
+  if (keepSentSensorRecords_ && bytes.size() >= recordFrameLength) {
     const auto frame = decodeStandardFrame(ByteView(bytes).last(recordFrameLength));
     if (frame.isSuccess() && (frame.frame()->command() == dc::kSensorAnswer ||
                               frame.frame()->command() == dc::kSensorReport)) {

@@ -59,8 +59,10 @@ class SimulatedBoard {
   // The 8-byte device information record as of now.
   Bytes deviceInfoRecord() const;
   std::uint64_t bytesReceived() const { return bytesReceived_; }
-  // The payloads of every sensor answer and report that reached the tool's end whole, in order:
-  // the board's own account of what it sent, to hold a recording against.
+  // The payloads of every sensor answer and report that reached the tool's end whole, in order,
+  // since keepSentSensorRecords(): the board's own account of what it sent, to hold a recording
+  // against. Off by default, since a board polled for hours would keep some 100 records a second.
+  void keepSentSensorRecords() { keepSentSensorRecords_ = true; }
   const std::vector<Bytes>& sentSensorRecords() const { return sentSensorRecords_; }
 
   BoardApplication& application() { return application_; }
@@ -97,7 +99,7 @@ class SimulatedBoard {
   // Applies the answer faults; false when the answer is dropped.
   bool applyFaults(AnswerKind kind, Bytes& bytes);
   // Puts bytes on the wire from `start` on; a sound sensor frame at their end joins
-  // sentSensorRecords once it has arrived.
+  // sentSensorRecords once it has arrived, while they are kept.
   void transmit(TimePoint start, Bytes bytes, std::function<void()> afterSent = {});
 
   void restart(bool intoBootloader);
@@ -130,6 +132,7 @@ class SimulatedBoard {
   std::optional<std::uint8_t> lastIapCommand_;
 
   std::deque<Outgoing> outbox_;
+  bool keepSentSensorRecords_ = false;
   std::vector<Bytes> sentSensorRecords_;
   TimerHandle outboxTimer_;
   TimerHandle bootTimer_;

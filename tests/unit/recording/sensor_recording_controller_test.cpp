@@ -72,6 +72,7 @@ class SensorRecordingControllerTest : public ::testing::Test {
   }
 
   void connectAtTenMilliseconds() {
+    board->keepSentSensorRecords();
     auto connecting = serial->connect();
     connecting.start();
     for (int i = 0; i < 2000 && !connecting.isReady(); ++i)

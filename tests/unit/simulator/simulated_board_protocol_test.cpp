@@ -121,6 +121,21 @@ TEST(SimulatedBoardFrames, AnswersTheSensorQueryWithADecodableRecord) {
   EXPECT_EQ(frames[0].payload()[0], 0x00) << "neither overexposed nor locked";
 }
 
+TEST(SimulatedBoardFrames, KeepsAnAccountOfTheSentSensorRecordsOnlyOnceAskedTo) {
+  BoardHarness harness;
+  harness.exchange(dc::kSensorQuery, {0x00});
+  // A board left polling for hours keeps nothing.
+  EXPECT_TRUE(harness.board->sentSensorRecords().empty());
+
+  harness.board->keepSentSensorRecords();
+  const auto first = harness.exchange(dc::kSensorQuery, {0x00});
+  const auto second = harness.exchange(dc::kSensorQuery, {0x00});
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(harness.board->sentSensorRecords(),
+            (std::vector<Bytes>{first[0].payload(), second[0].payload()}));
+}
+
 TEST(SimulatedBoardFrames, RefusesBadRequestsWithAnErrorReport) {
   struct Case {
     std::uint8_t command;
