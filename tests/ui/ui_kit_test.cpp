@@ -68,6 +68,14 @@ TEST_F(UiKitTest, ChannelTileGrowsForALabelOnTwoLinesInsteadOfOverlappingTheOthe
   }
   EXPECT_LE(lines[0]->geometry().bottom(), label->geometry().top());
   EXPECT_LE(label->geometry().bottom(), lines[2]->geometry().top());
+  // The label takes the height a free label with its font and text asks for at its width.
+  for (const QString& text : {QStringLiteral("On"), QStringLiteral("Stored values")}) {
+    tile.setLabel(text);
+    QLabel free(text);
+    free.setFont(label->font());
+    free.setWordWrap(true);
+    EXPECT_EQ(label->height(), free.heightForWidth(label->width())) << text.toStdString();
+  }
 }
 
 // Counts the layout requests a widget receives.
@@ -83,24 +91,42 @@ class LayoutRequests : public QObject {
   }
 };
 
-TEST_F(UiKitTest, ChannelTileTakesNewValuesWithoutLayingItselfOutAgain) {
-  QWidget row;
+TEST_F(UiKitTest, ChannelTileTakesNewValuesAndLabelsOfTheSameHeightWithoutLayingOutThePage) {
+  QWidget page;
   auto* tile = new SensorChannelTile(4, false, QStringLiteral("Value"), QStringLiteral("7"));
-  (new QHBoxLayout(&row))->addWidget(tile);
-  row.show();
+  (new QHBoxLayout(&page))->addWidget(tile);
+  page.show();
   QApplication::processEvents();
-  LayoutRequests requests(*tile);
+  // A layout request goes to the tile first, which passes it on to the page in a later pass.
+  const auto settle = [] {
+    for (int pass = 0; pass < 3; ++pass)
+      QApplication::processEvents();
+  };
+  LayoutRequests tileRequests(*tile);
+  LayoutRequests pageRequests(page);
+  const QSize tileSize = tile->size();
   for (const char* value : {"255", "1", "4095", "1"}) {
     tile->setValue(QString::fromLatin1(value));
     tile->setLabel(QStringLiteral("Value"));
-    QApplication::processEvents();
+    settle();
   }
-  EXPECT_EQ(requests.count, 0);
-  EXPECT_EQ(tile->lines(), (QStringList{"CH4", "Value", "1"}));
-  // A new label may wrap: that one is laid out.
+  for (const char* label : {"On", "Off", "On"}) {
+    tile->setLabel(QString::fromLatin1(label));
+    settle();
+  }
+  EXPECT_EQ(tileRequests.count, 0);
+  EXPECT_EQ(pageRequests.count, 0);
+  EXPECT_EQ(tile->size(), tileSize);
+  EXPECT_EQ(tile->lines(), (QStringList{"CH4", "On", "1"}));
+  // A label on two lines needs another height: that one is laid out, and the tile grows.
   tile->setLabel(QStringLiteral("Stored values"));
-  QApplication::processEvents();
-  EXPECT_GT(requests.count, 0);
+  settle();
+  EXPECT_GT(pageRequests.count, 0);
+  EXPECT_GT(tile->height(), tileSize.height());
+  // Back to one line, the tile shrinks again.
+  tile->setLabel(QStringLiteral("Off"));
+  settle();
+  EXPECT_EQ(tile->size(), tileSize);
 }
 
 TEST_F(UiKitTest, TransitionsStepOnTheOneFrameClockThatNewTargetsKeepGoing) {

@@ -71,10 +71,25 @@ void SensorChannelTile::setActive(bool active) {
 void SensorChannelTile::setLabel(const QString& label) {
   // Refreshes set the same label many times a second; its height is worked out only for a new one.
   if (label == label_->text()) return;
+  // A label of fixed size keeps a new text from laying out the tile, its row and the page again;
+  // the size changes only when the text needs another height. The tile's height is fixed by its
+  // size hint, which a wrapping label does not raise by itself: a label on two lines would overlap
+  // the value and be cut off.
   label_->setText(label);
-  // The tile's height is fixed by its size hint, which a wrapping label does not raise by itself:
-  // a label on two lines would overlap the value and be cut off.
-  label_->setMinimumHeight(label.isEmpty() ? 0 : label_->heightForWidth(kWidth - 2 * kPadding));
+  if (label.isEmpty()) {
+    label_->setMinimumSize(0, 0);
+    label_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    // Measured as the label wraps it (centring left out, as the label does, to measure without
+    // rounding); the label's own height for width would not go below the fixed height it has now.
+    constexpr int width = kWidth - 2 * kPadding;
+    const QMargins margins = label_->contentsMargins();
+    const int frame = 2 * label_->margin();
+    const QRect text = label_->fontMetrics().boundingRect(
+        QRect(0, 0, width - margins.left() - margins.right() - frame, 2000),
+        (label_->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextWordWrap, label);
+    label_->setFixedSize(width, text.height() + margins.top() + margins.bottom() + frame);
+  }
   updateDescription();
 }
 
