@@ -12,6 +12,7 @@
 #include "shared/ui/elided_label.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/frame_clock.h"
+#include "shared/ui/label_text_size.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
@@ -75,6 +76,54 @@ TEST_F(UiKitTest, ChannelTileGrowsForALabelOnTwoLinesInsteadOfOverlappingTheOthe
     free.setFont(label->font());
     free.setWordWrap(true);
     EXPECT_EQ(label->height(), free.heightForWidth(label->width())) << text.toStdString();
+  }
+}
+
+TEST_F(UiKitTest, LabelTextSizeIsTheSizeTheLabelAsksForWithThatText) {
+  QFont big = theme::font(theme::TextRole::value);
+  big.setPixelSize(20);
+  struct Case {
+    QString text;
+    bool wrap;
+    Qt::Alignment alignment;
+    int margin;
+    QMargins contents;
+    QFont font;
+  };
+  const Case cases[] = {
+      {QStringLiteral("-3512"), false, Qt::AlignLeft | Qt::AlignVCenter, 0, {}, big},
+      {QStringLiteral("--"), false, Qt::AlignCenter, 3, {1, 2, 3, 4}, big},
+      {QStringLiteral("On"), true, Qt::AlignLeft | Qt::AlignVCenter, 0, {}, QFont()},
+      {QStringLiteral("Stored values of the board"),
+       true,
+       Qt::AlignRight,
+       2,
+       {4, 1, 0, 5},
+       QFont()},
+  };
+  constexpr int width = 76;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    QLabel measured;
+    measured.setFont(c.font);
+    measured.setWordWrap(c.wrap);
+    measured.setAlignment(c.alignment);
+    measured.setMargin(c.margin);
+    measured.setContentsMargins(c.contents);
+    // A fixed size the text does not fit: not a floor for the measure.
+    measured.setFixedSize(3, 3);
+    QLabel free(c.text);
+    free.setFont(c.font);
+    free.setWordWrap(c.wrap);
+    free.setAlignment(c.alignment);
+    free.setMargin(c.margin);
+    free.setContentsMargins(c.contents);
+    const QSize size = labelTextSize(measured, c.text, width);
+    if (c.wrap) {
+      EXPECT_EQ(size.height(), free.heightForWidth(width));
+    } else {
+      EXPECT_EQ(size, free.sizeHint());
+    }
   }
 }
 

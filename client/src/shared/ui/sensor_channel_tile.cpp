@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shared/ui/color_transition.h"
+#include "shared/ui/label_text_size.h"
 #include "shared/ui/theme.h"
 
 namespace vantrel {
@@ -80,15 +81,9 @@ void SensorChannelTile::setLabel(const QString& label) {
     label_->setMinimumSize(0, 0);
     label_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
-    // Measured as the label wraps it (centring left out, as the label does, to measure without
-    // rounding); the label's own height for width would not go below the fixed height it has now.
+    // Measured without the floor the label's own measure keeps at the height it has now.
     constexpr int width = kWidth - 2 * kPadding;
-    const QMargins margins = label_->contentsMargins();
-    const int frame = 2 * label_->margin();
-    const QRect text = label_->fontMetrics().boundingRect(
-        QRect(0, 0, width - margins.left() - margins.right() - frame, 2000),
-        (label_->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextWordWrap, label);
-    label_->setFixedSize(width, text.height() + margins.top() + margins.bottom() + frame);
+    label_->setFixedSize(width, labelTextSize(*label_, label, width).height());
   }
   updateDescription();
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLabel>
+#include <QSize>
+#include <QString>
+
+namespace vantrel {
+
+// The size a plain-text label asks for to show `text`, measured from its font, margins and
+// alignment as the label measures it, but without giving the label the text and without the
+// floor the label's minimum size puts under its own measure. A word-wrapping label is measured
+// wrapped at `width`, its whole width; any other on one line. For labels that keep a fixed size
+// while their texts come and go: they change it only when a text needs another.
+QSize labelTextSize(const QLabel& label, const QString& text, int width = -1);
+
+}  // namespace vantrel
