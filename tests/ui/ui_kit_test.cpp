@@ -14,6 +14,7 @@
 #include "shared/ui/frame_clock.h"
 #include "shared/ui/label_text_size.h"
 #include "shared/ui/page_header.h"
+#include "shared/ui/section_card.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
 #include "shared/ui/value_transition.h"
@@ -176,6 +177,20 @@ TEST_F(UiKitTest, ChannelTileTakesNewValuesAndLabelsOfTheSameHeightWithoutLaying
   tile->setLabel(QStringLiteral("Off"));
   settle();
   EXPECT_EQ(tile->size(), tileSize);
+}
+
+TEST_F(UiKitTest, ChannelTileValueOnACardStaysOpaqueUnderTheStyleSheet) {
+  auto* tile = new SensorChannelTile(5, false, QStringLiteral("Value"), QStringLiteral("7"));
+  tile->setBackdrop(theme::colors().surface);
+  SectionCard card(QStringLiteral("Card"), QString(), tile);
+  card.show();
+  QApplication::processEvents();
+  QLabel* value = tile->findChildren<QLabel*>()[2];
+  ASSERT_EQ(value->text(), QStringLiteral("7"));
+  EXPECT_TRUE(value->testAttribute(Qt::WA_OpaquePaintEvent));
+  card.setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
+  QApplication::processEvents();
+  EXPECT_TRUE(value->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST_F(UiKitTest, TransitionsStepOnTheOneFrameClockThatNewTargetsKeepGoing) {

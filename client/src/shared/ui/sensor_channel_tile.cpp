@@ -122,8 +122,13 @@ void SensorChannelTile::updateDescription() {
 }
 
 bool SensorChannelTile::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == value_ && event->type() == QEvent::Paint) {
+  if (watched != value_) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::Paint) {
     QPainter(value_).fillRect(static_cast<QPaintEvent*>(event)->rect(), transition_->current()[0]);
+  } else if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+    // Both come after the style has polished the value; a style sheet that makes labels on cards
+    // transparent takes the flag away.
+    value_->setAttribute(Qt::WA_OpaquePaintEvent);
   }
   return QWidget::eventFilter(watched, event);
 }
