@@ -21,7 +21,7 @@ DeviceInfoPairCard::DeviceInfoPairCard(AppIcon icon, QWidget* parent) : QFrame(p
                          theme::css(c.outlineVariant))
                     .arg(theme::kTileRadius));
 
-  auto* iconTile = new QLabel(iconGlyph(icon));
+  auto* iconTile = new QLabel(iconGlyph(icon), this);
   iconTile->setFont(iconFont(26));
   iconTile->setAlignment(Qt::AlignCenter);
   iconTile->setFixedSize(kIconTile, kIconTile);
@@ -44,7 +44,7 @@ DeviceInfoPairCard::DeviceInfoPairCard(AppIcon icon, QWidget* parent) : QFrame(p
     descriptions_[i]->setFont(small);
     descriptions_[i]->setProperty("role", QStringLiteral("description"));
     if (i == 1) {
-      auto* divider = new QFrame;
+      auto* divider = new QFrame(this);
       divider->setFixedHeight(1);
       divider->setStyleSheet(
           QStringLiteral("background: %1; border: none;").arg(theme::css(c.outlineVariant)));

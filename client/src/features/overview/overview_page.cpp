@@ -45,34 +45,38 @@ OverviewPage::OverviewPage(std::shared_ptr<DeviceSessionView> session, Scheduler
       onOpenFirmware_(std::move(onOpenFirmware)),
       refreshButton_(new AppButton(ButtonKind::tonal, AppIcon::refresh, QString())),
       pairRow_(new QBoxLayout(QBoxLayout::TopToBottom)),
-      versionCard_(new DeviceInfoPairCard(AppIcon::memory)),
-      boardCard_(new DeviceInfoPairCard(AppIcon::developerBoard)),
       restartButton_(new AppButton(ButtonKind::tonal, AppIcon::restart, QString())),
       firmwareButton_(new AppButton(ButtonKind::tonal, AppIcon::systemUpdate, QString())) {
   setObjectName(QStringLiteral("overview-page"));
   refreshButton_->setObjectName(QStringLiteral("overview-refresh-button"));
-  versionCard_->setObjectName(QStringLiteral("overview-version-card"));
-  boardCard_->setObjectName(QStringLiteral("overview-shape-runtime-card"));
   restartButton_->setObjectName(QStringLiteral("overview-restart-button"));
   firmwareButton_->setObjectName(QStringLiteral("overview-firmware-button"));
 
-  header_ = new PageHeader(QString(), QString(), refreshButton_);
+  // Built from the page down: a widget moved into a new parent is styled again, with all that
+  // it holds.
+  QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceXl - 4);
+  QWidget* content = column->parentWidget();
+  header_ = new PageHeader(QString(), QString(), refreshButton_, content);
   pairRow_->setContentsMargins(0, 0, 0, 0);
   pairRow_->setSpacing(theme::kSpaceM);
+  auto* pairs = new PairRow(pairRow_);
+  infoCard_ = new SectionCard(QString(), QString(), pairs, content);
+  versionCard_ = new DeviceInfoPairCard(AppIcon::memory, pairs);
+  boardCard_ = new DeviceInfoPairCard(AppIcon::developerBoard, pairs);
+  versionCard_->setObjectName(QStringLiteral("overview-version-card"));
+  boardCard_->setObjectName(QStringLiteral("overview-shape-runtime-card"));
   pairRow_->addWidget(versionCard_, 1);
   pairRow_->addWidget(boardCard_, 1);
-  infoCard_ = new SectionCard(QString(), QString(), new PairRow(pairRow_));
 
-  auto* actions = new QWidget;
+  auto* actions = new QWidget(content);
   auto* actionsRow = new QHBoxLayout(actions);
   actionsRow->setContentsMargins(0, 0, 0, 0);
   actionsRow->setSpacing(theme::kSpaceM);
   actionsRow->addWidget(restartButton_);
   actionsRow->addWidget(firmwareButton_);
   actionsRow->addStretch(1);
-  actionsCard_ = new SectionCard(QString(), QString(), actions);
+  actionsCard_ = new SectionCard(QString(), QString(), actions, content);
 
-  QVBoxLayout* column = addScrollingPageColumn(*this, theme::kSpaceXl - 4);
   column->addWidget(header_);
   column->addWidget(infoCard_);
   column->addWidget(actionsCard_);

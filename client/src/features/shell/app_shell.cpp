@@ -29,10 +29,10 @@ constexpr int kQcUnlockTaps = 10;
 AppShell::AppShell(AppShellConfig config, QWidget* parent)
     : QWidget(parent),
       config_(std::move(config)),
-      rail_(new NavigationRail([this](int position) { selectRailPosition(position); })),
+      rail_(new NavigationRail([this](int position) { selectRailPosition(position); }, this)),
       topBar_(new TopBar(config_.serialController, config_.session, *config_.scheduler,
-                         config_.currentLocale, config_.locales, config_.onLocaleChanged)),
-      pageArea_(new QWidget),
+                         config_.currentLocale, config_.locales, config_.onLocaleChanged, this)),
+      pageArea_(new QWidget(this)),
       pageLayout_(new QVBoxLayout(pageArea_)) {
   setObjectName(QStringLiteral("app-shell"));
   setAttribute(Qt::WA_StyledBackground);

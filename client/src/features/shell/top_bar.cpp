@@ -45,20 +45,20 @@ TopBar::TopBar(std::shared_ptr<SerialConnectionController> serialController,
       deviceErrorPill_(makePill("device-error-pill", AppIcon::error, this)),
       linkErrorPill_(makePill("link-error-pill", AppIcon::error, this)),
       linkErrorHint_(new QLabel(this)),
-      actions_(new QFrame),
+      actions_(new QFrame(this)),
       connectionPill_(makePill("connection-status-pill", AppIcon::usbOff, this)),
       connectButton_(new AppButton(ButtonKind::filled, AppIcon::usb, QString())),
       languageMenu_(new LanguageMenu(std::move(currentLocale), std::move(locales),
                                      std::move(onLocaleChanged))) {
   setObjectName(QStringLiteral("top-bar"));
 
-  auto* identity = new QWidget;
+  auto* identity = new QWidget(this);
   identity->setObjectName(QStringLiteral("top-bar-identity"));
   title_->setObjectName(QStringLiteral("top-bar-title"));
   QFont titleFont = theme::font(theme::TextRole::pageTitle);
   titleFont.setPixelSize(20);
   title_->setFont(titleFont);
-  auto* pills = new QWidget;
+  auto* pills = new QWidget(identity);
   auto* pillFlow = new FlowLayout(pills, theme::kSpaceS, theme::kSpaceS);
   for (StatusPill* pill : {runModePill_, noticePill_, deviceErrorPill_, linkErrorPill_}) {
     pillFlow->addWidget(pill);
