@@ -499,7 +499,10 @@ TEST_F(CalibrationPageTest, TheStoredValuesStayWholeInEveryLanguageAtTheNarrowes
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(page.get(), &change);
     page->resize(page->minimumSizeHint().width(), 900);
-    QCoreApplication::processEvents();
+    // A channel label of another height lays out the tile, then its card, then the grid, each in
+    // a pass of its own.
+    for (int pass = 0; pass < 5; ++pass)
+      QCoreApplication::processEvents();
     EXPECT_EQ(testing::cutTexts(*page->dataCard()), QStringList());
   }
 }
