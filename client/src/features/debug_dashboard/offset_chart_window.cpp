@@ -13,15 +13,4 @@ int offsetChartValue(int offset) {
   return std::clamp(offset, -kOffsetChartLimit, kOffsetChartLimit);
 }
 
-std::vector<OffsetChartPoint> offsetChartPoints(std::span<const DeviceOffsetPoint> history) {
-  std::vector<OffsetChartPoint> points;
-  if (history.empty()) return points;
-  points.reserve(history.size());
-  const std::int64_t lastMs = history.back().timeMs();
-  for (const DeviceOffsetPoint& point : history)
-    points.push_back(
-        {offsetChartSeconds(point.timeMs(), lastMs), offsetChartValue(point.offset())});
-  return points;
-}
-
 }  // namespace vantrel
