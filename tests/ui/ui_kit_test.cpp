@@ -12,6 +12,7 @@
 #include "shared/ui/elided_label.h"
 #include "shared/ui/flow_layout.h"
 #include "shared/ui/frame_clock.h"
+#include "shared/ui/kept_layout_label.h"
 #include "shared/ui/label_text_size.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/section_card.h"
@@ -126,6 +127,90 @@ TEST_F(UiKitTest, LabelTextSizeIsTheSizeTheLabelAsksForWithThatText) {
       EXPECT_EQ(size, free.sizeHint());
     }
   }
+}
+
+// A label and a kept-layout label set up alike, side by side: each grab of the pair compares
+// what the two draw.
+struct LabelPair {
+  QLabel plain;
+  KeptLayoutLabel kept;
+
+  template <typename Change>
+  void apply(Change change) {
+    change(plain);
+    change(kept);
+  }
+  void expectSameDrawing(const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(kept.size(), plain.size());
+    EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+  }
+};
+
+TEST_F(UiKitTest, KeptLayoutLabelDrawsWhatALabelDrawsInEveryLanguage) {
+  // The channel tiles' labels of every page; "Stored values" takes two lines in English.
+  const char* const keys[] = {"debugDashboard.digital.on",   "debugDashboard.digital.off",
+                              "debugDashboard.analog.value", "simulation.digital.on",
+                              "simulation.digital.off",      "calibration.data.channel"};
+  struct Shape {
+    const char* name;
+    bool wrap;
+    Qt::Alignment alignment;
+    int margin;
+    int indent;
+    QSize extra;  // beyond the text's own size
+  };
+  const Shape shapes[] = {
+      {"as on a tile", true, Qt::AlignLeft | Qt::AlignVCenter, 0, -1, {0, 0}},
+      {"centred in more room", true, Qt::AlignCenter, 2, -1, {0, 13}},
+      {"on one line to the right", false, Qt::AlignRight | Qt::AlignBottom, 1, 5, {9, 3}},
+  };
+  constexpr int tileTextWidth = 76;
+  bool sawTwoLines = false;
+  for (const AppLocale& locale : AppLocale::values()) {
+    testing::useLocale(locale);
+    for (const char* key : keys) {
+      const QString text = testing::text(key);
+      for (const Shape& shape : shapes) {
+        LabelPair pair;
+        pair.apply([&](QLabel& label) {
+          label.setFont(theme::font(theme::TextRole::body));
+          label.setWordWrap(shape.wrap);
+          label.setAlignment(shape.alignment);
+          label.setMargin(shape.margin);
+          label.setIndent(shape.indent);
+          label.setText(text);
+          label.setFixedSize(labelTextSize(label, text, tileTextWidth) + shape.extra);
+        });
+        if (shape.wrap) sawTwoLines |= pair.plain.height() >= 2 * pair.plain.fontMetrics().height();
+        pair.expectSameDrawing(std::string(locale.code()) + " " + key + " " + shape.name);
+      }
+    }
+  }
+  EXPECT_TRUE(sawTwoLines);
+  testing::useLocale(AppLocale::en());
+}
+
+TEST_F(UiKitTest, KeptLayoutLabelLaysOutAgainForANewTextFontOrSize) {
+  LabelPair pair;
+  pair.apply([](QLabel& label) {
+    label.setWordWrap(true);
+    label.setText(QStringLiteral("On line"));
+    label.setFixedSize(76, 40);
+  });
+  pair.expectSameDrawing("first text");
+  pair.apply([](QLabel& label) { label.setText(QStringLiteral("Stored values")); });
+  pair.expectSameDrawing("new text");
+  pair.apply([](QLabel& label) { label.setFixedSize(120, 40); });
+  pair.expectSameDrawing("wider");
+  pair.apply([](QLabel& label) { label.setFont(theme::font(theme::TextRole::value)); });
+  pair.expectSameDrawing("new font");
+  pair.apply([](QLabel& label) { label.setAlignment(Qt::AlignRight | Qt::AlignTop); });
+  pair.expectSameDrawing("new alignment");
+  pair.apply([](QLabel& label) { label.setText(QStringLiteral("Off line\nnext")); });
+  pair.expectSameDrawing("line break");
+  pair.apply([](QLabel& label) { label.setEnabled(false); });
+  pair.expectSameDrawing("disabled");
 }
 
 // Counts the layout requests a widget receives.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shared/ui/color_transition.h"
+#include "shared/ui/kept_layout_label.h"
 #include "shared/ui/label_text_size.h"
 #include "shared/ui/theme.h"
 
@@ -28,8 +29,8 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
     : QWidget(parent),
       channel_(channel),
       active_(active),
-      heading_(new QLabel(QStringLiteral("CH%1").arg(channel), this)),
-      label_(new QLabel(this)),
+      heading_(new KeptLayoutLabel(QStringLiteral("CH%1").arg(channel), this)),
+      label_(new KeptLayoutLabel(QString(), this)),
       value_(new QLabel(this)),
       transition_(new ColorTransition(
           tileColors(active), [this] { update(); }, this)) {

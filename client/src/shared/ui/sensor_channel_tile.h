@@ -10,6 +10,8 @@ class ColorTransition;
 
 // One sensor channel as a small tile of fixed width, so that eight line up in a wrapping row:
 // a dot with "CH<n>", the label and, when given, the value. Active tiles take the primary colours.
+// A colour fade repaints the tile with its texts many times; the heading and the label keep their
+// laid-out text for that.
 class SensorChannelTile : public QWidget {
   Q_OBJECT
 
