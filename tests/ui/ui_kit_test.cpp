@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "shared/ui/color_transition.h"
 #include "shared/ui/elided_label.h"
@@ -19,6 +21,7 @@
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/status_pill.h"
 #include "shared/ui/value_transition.h"
+#include "shared/ui/wrapped_label.h"
 #include "ui_test_support.h"
 
 namespace vantrel {
@@ -211,6 +214,46 @@ TEST_F(UiKitTest, KeptLayoutLabelLaysOutAgainForANewTextFontOrSize) {
   pair.expectSameDrawing("line break");
   pair.apply([](QLabel& label) { label.setEnabled(false); });
   pair.expectSameDrawing("disabled");
+}
+
+TEST_F(UiKitTest, WrappedLabelMeasuresAsAWrappingQLabelThroughEveryChangeOfWhatItMeasures) {
+  WrappedLabel kept;
+  QLabel label;
+  label.setWordWrap(true);
+  // Each change is made to both labels after the kept one has measured, so a stale measure
+  // shows as a difference.
+  const std::pair<const char*, std::function<void(QLabel&)>> changes[] = {
+      {"a text", [](QLabel& l) { l.setText(QStringLiteral("Read from the board each time")); }},
+      {"a longer text",
+       [](QLabel& l) {
+         l.setText(QStringLiteral("Read from the board each time it connects, then kept"));
+       }},
+      {"a Chinese text",
+       [](QLabel& l) { l.setText(QStringLiteral("每次连接时自动从传感器板读取")); }},
+      {"a bigger font", [](QLabel& l) { l.setFont(theme::font(theme::TextRole::cardTitle)); }},
+      {"contents margins", [](QLabel& l) { l.setContentsMargins(3, 1, 7, 2); }},
+      {"a margin", [](QLabel& l) { l.setMargin(4); }},
+      {"an indent", [](QLabel& l) { l.setIndent(9); }},
+      {"an alignment", [](QLabel& l) { l.setAlignment(Qt::AlignRight | Qt::AlignBottom); }},
+      {"a minimum width", [](QLabel& l) { l.setMinimumWidth(150); }},
+      {"a maximum width", [](QLabel& l) { l.setMaximumWidth(120); }},
+      {"no wrapping", [](QLabel& l) { l.setWordWrap(false); }},
+      {"a style sheet's font and border",
+       [](QLabel& l) {
+         l.setWordWrap(true);
+         l.setStyleSheet(QStringLiteral("font-size: 21px; border: 3px solid black;"));
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change(kept);
+    change(label);
+    EXPECT_EQ(kept.sizeHint(), label.sizeHint());
+    EXPECT_EQ(kept.minimumSizeHint(), label.minimumSizeHint());
+    for (const int width : {40, 90, 90, 160, 400, 90}) {
+      EXPECT_EQ(kept.heightForWidth(width), label.heightForWidth(width)) << width;
+    }
+  }
 }
 
 // Counts the layout requests a widget receives.

@@ -10,6 +10,7 @@
 #include "shared/ui/icons.h"
 #include "shared/ui/theme.h"
 #include "shared/ui/ui_text.h"
+#include "shared/ui/wrapped_label.h"
 
 namespace vantrel {
 
@@ -29,7 +30,7 @@ RailEntry::RailEntry(int destination, QWidget* parent)
     : QAbstractButton(parent),
       destination_(destination),
       icon_(new QLabel(this)),
-      label_(new QLabel(this)) {
+      label_(new WrappedLabel({}, this)) {
   setObjectName(entryName(destination));
   setCursor(Qt::PointingHandCursor);
   icon_->setAlignment(Qt::AlignCenter);
@@ -37,7 +38,6 @@ RailEntry::RailEntry(int destination, QWidget* parent)
   QFont labelFont = theme::font(theme::TextRole::label);
   label_->setFont(labelFont);
   label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  label_->setWordWrap(true);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 6);
   column->setSpacing(4);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shared/ui/theme.h"
+#include "shared/ui/wrapped_label.h"
 
 namespace vantrel {
 
@@ -30,15 +31,13 @@ class HeaderTextColumn : public QWidget {
 PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* action,
                        QWidget* parent)
     : QWidget(parent),
-      title_(new QLabel(title)),
-      subtitle_(new QLabel(subtitle)),
+      title_(new WrappedLabel(title)),
+      subtitle_(new WrappedLabel(subtitle)),
       textColumn_(new HeaderTextColumn),
       action_(action),
       row_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
   setObjectName(QStringLiteral("page-header"));
   title_->setFont(theme::font(theme::TextRole::pageTitle));
-  title_->setWordWrap(true);
-  subtitle_->setWordWrap(true);
   subtitle_->setProperty("role", QStringLiteral("subtitle"));
   subtitle_->setVisible(!subtitle.isEmpty());
 

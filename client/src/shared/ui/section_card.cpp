@@ -3,16 +3,18 @@
 #include <QVBoxLayout>
 
 #include "shared/ui/theme.h"
+#include "shared/ui/wrapped_label.h"
 
 namespace vantrel {
 
 SectionCard::SectionCard(const QString& title, const QString& subtitle, QWidget* child,
                          QWidget* parent)
-    : QFrame(parent), title_(new QLabel(title)), subtitle_(new QLabel(subtitle)), child_(child) {
+    : QFrame(parent),
+      title_(new WrappedLabel(title)),
+      subtitle_(new WrappedLabel(subtitle)),
+      child_(child) {
   setProperty("card", true);
   title_->setFont(theme::font(theme::TextRole::cardTitle));
-  title_->setWordWrap(true);
-  subtitle_->setWordWrap(true);
   subtitle_->setProperty("role", QStringLiteral("subtitle"));
   subtitle_->setVisible(!subtitle.isEmpty());
   auto* column = new QVBoxLayout(this);
