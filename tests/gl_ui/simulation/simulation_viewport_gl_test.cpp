@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
+#include "features/simulation/simulation_camera.h"
 #include "features/simulation/simulation_page.h"
 #include "features/simulation/simulation_renderer.h"
 #include "features/simulation/simulation_viewport_3d.h"
@@ -173,6 +175,63 @@ TEST_F(SimulationViewportGlTest, AMovedCarIsDrawnWhereItWasAndWhereItIsAsAWholeF
         const QImage drawnWhole = drawWhole();
         EXPECT_EQ(renderer->lastRenderedArea(), whole);
         EXPECT_EQ(drawnInParts, drawnWhole);
+      }
+    }
+  }
+}
+
+// The pixels in which two frames of the same size differ, and the largest difference of a colour
+// component among them.
+struct FrameDifference {
+  int pixels = 0;
+  int largest = 0;
+};
+
+FrameDifference differenceOf(const QImage& a, const QImage& b) {
+  FrameDifference difference;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      if (p == q) continue;
+      ++difference.pixels;
+      difference.largest =
+          std::max({difference.largest, std::abs(qRed(p) - qRed(q)),
+                    std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return difference;
+}
+
+TEST_F(SimulationViewportGlTest, LeavingOutTheHiddenFacesOfClosedPartsChangesOnlySamplesOnEdges) {
+  // Where a face turned away from the eye meets one turned towards it along an edge of the
+  // outline, their depths round to about the same, and drawn, the face turned away wins a sample
+  // there now and then. Left out, the face turned towards the eye shows in it, as it should. So a
+  // frame may differ in a few pixels of the outline, each by one sample of four at most; a part
+  // wound the wrong way round would change whole faces.
+  constexpr int kOneSampleOfFour = 256 / 4;
+  constexpr int kFewPixels = 30;
+  // Both boards' models from all round, from just over the floor to over the top, with the car
+  // on the line and off it.
+  const double yaws[] = {0.0, 0.8, 1.9, 3.3, 4.6, 5.7};
+  const double pitches[] = {kSimulationPitchMargin, 0.5, 1.2, kSimulationTopViewPitch, 2.4};
+  for (const auto type : {DeviceBoardType::straight, DeviceBoardType::curved}) {
+    make({0.0, type, 40, true});
+    ASSERT_TRUE(waitUntilReady());
+    SimulationRenderer* renderer = view->renderer();
+    for (const double offset : {0.0, -0.9}) {
+      view->setParameters({offset, type, 40, true});
+      for (const double yaw : yaws) {
+        for (const double pitch : pitches) {
+          SCOPED_TRACE(::testing::Message() << offset << " " << yaw << " " << pitch);
+          renderer->setCamera(simulationCameraPosition(yaw, pitch), simulationCameraUp(yaw, pitch));
+          renderer->setCullsHiddenFaces(false);
+          const QImage everyFace = frame();
+          renderer->setCullsHiddenFaces(true);
+          const FrameDifference difference = differenceOf(frame(), everyFace);
+          EXPECT_LE(difference.pixels, kFewPixels);
+          EXPECT_LE(difference.largest, kOneSampleOfFour);
+        }
       }
     }
   }

@@ -2,11 +2,16 @@
 
 #include <array>
 
+#include "features/simulation/closed_surface.h"
+
 namespace vantrel {
 
 SceneObject::SceneObject(const std::vector<float>& positions, const std::vector<float>& normals,
                          QColor color, float roughness)
-    : vertexCount_(static_cast<int>(positions.size() / 3)), color_(color), roughness_(roughness) {
+    : vertexCount_(static_cast<int>(positions.size() / 3)),
+      closed_(isClosedOutwardSurface(positions)),
+      color_(color),
+      roughness_(roughness) {
   std::vector<float> interleaved;
   interleaved.reserve(positions.size() * 2);
   for (std::size_t i = 0; i + 2 < positions.size(); i += 3) {

@@ -174,6 +174,11 @@ bool SimulationRenderer::makeCurrent() {
   return context_ && context_->makeCurrent(surface_.get());
 }
 
+void SimulationRenderer::setCullsHiddenFaces(bool culls) {
+  cullsHiddenFaces_ = culls;
+  invalidateFrame();
+}
+
 void SimulationRenderer::setCamera(SceneVector position, SceneVector up) {
   cameraPosition_ = position;
   cameraUp_ = up;
@@ -476,6 +481,11 @@ void SimulationRenderer::drawObject(SceneObject& object, const QMatrix4x4& model
                                                       static_cast<float>(object.color().greenF()),
                                                       static_cast<float>(object.color().blueF())));
   program_->setUniformValue(inputs_.roughness, object.roughness());
+  if (cullsHiddenFaces_ && object.isClosed()) {
+    glEnable(GL_CULL_FACE);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
   object.bind();
   program_->enableAttributeArray(inputs_.position);
   program_->enableAttributeArray(inputs_.normal);

@@ -49,6 +49,9 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   bool hasCarModel() const { return placement_.has_value(); }
   double carOffset() const { return carOffset_; }
 
+  // Whether the triangles of closed parts that face away from the eye are left out (the default).
+  // They are hidden behind the others, so the frames are the same either way.
+  void setCullsHiddenFaces(bool culls);
   void setCamera(SceneVector position, SceneVector up);
   void setCarOffset(double x);
   // The frame as shown, drawn first when it is out of date; null before the GL setup ran.
@@ -111,6 +114,7 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   SceneVector cameraPosition_;
   SceneVector cameraUp_{0.0, 1.0, 0.0};
   double carOffset_ = 0.0;
+  bool cullsHiddenFaces_ = true;
   // The car offset of the kept frame.
   double drawnCarOffset_ = 0.0;
   std::optional<BoardModelPlacement> placement_;
