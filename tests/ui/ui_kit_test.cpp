@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "shared/ui/clamped_label.h"
 #include "shared/ui/color_transition.h"
 #include "shared/ui/elided_label.h"
 #include "shared/ui/flow_layout.h"
@@ -254,6 +255,30 @@ TEST_F(UiKitTest, WrappedLabelMeasuresAsAWrappingQLabelThroughEveryChangeOfWhatI
       EXPECT_EQ(kept.heightForWidth(width), label.heightForWidth(width)) << width;
     }
   }
+}
+
+TEST_F(UiKitTest, ClampedLabelKeepsItsLinesOnlyForTheTextAndFontTheyWereLaidOutIn) {
+  ClampedLabel kept(2);
+  const auto expectLinesOfAFreshLabel = [&kept](const char* what) {
+    SCOPED_TRACE(what);
+    ClampedLabel fresh(2);
+    fresh.setFont(kept.font());
+    fresh.setText(kept.text());
+    for (const int width : {60, 140, 60, 400}) {
+      EXPECT_EQ(kept.displayedLines(width), fresh.displayedLines(width)) << width;
+      EXPECT_EQ(kept.heightForWidth(width), fresh.heightForWidth(width)) << width;
+    }
+  };
+  kept.setText(QStringLiteral("Read from the board after connecting"));
+  expectLinesOfAFreshLabel("a text");
+  EXPECT_EQ(kept.displayedLines(400).size(), 1);
+  EXPECT_EQ(kept.displayedLines(60).size(), 2);
+  kept.setFont(theme::font(theme::TextRole::pageTitle));
+  expectLinesOfAFreshLabel("a bigger font");
+  kept.setText(QStringLiteral("Read"));
+  expectLinesOfAFreshLabel("a shorter text");
+  kept.setText(QStringLiteral("每次连接时自动从传感器板读取"));
+  expectLinesOfAFreshLabel("a Chinese text");
 }
 
 // Counts the layout requests a widget receives.

@@ -14,12 +14,22 @@ ClampedLabel::ClampedLabel(int maxLines, QWidget* parent) : QWidget(parent), max
 void ClampedLabel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  lines_.clear();
   setToolTip(text);
   updateGeometry();
   update();
 }
 
 QStringList ClampedLabel::displayedLines(int width) const {
+  if (font() != linesFont_) {
+    lines_.clear();
+    linesFont_ = font();
+  }
+  if (const QStringList* kept = lines_.find(width)) return *kept;
+  return lines_.keep(width, layOutLines(width));
+}
+
+QStringList ClampedLabel::layOutLines(int width) const {
   QStringList lines;
   if (text_.isEmpty() || width <= 0) return lines;
   QTextLayout layout(text_, font());

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QFont>
+#include <QStringList>
 #include <QWidget>
+
+#include "shared/ui/kept_by_width.h"
 
 namespace vantrel {
 
@@ -26,8 +30,13 @@ class ClampedLabel : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QStringList layOutLines(int width) const;
+
   int maxLines_;
   QString text_;
+  // The lines at the widths asked for last, for the text and the font they were laid out in.
+  mutable KeptByWidth<QStringList> lines_;
+  mutable QFont linesFont_;
 };
 
 }  // namespace vantrel

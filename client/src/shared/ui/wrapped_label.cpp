@@ -1,7 +1,5 @@
 #include "shared/ui/wrapped_label.h"
 
-#include <algorithm>
-
 namespace vantrel {
 
 WrappedLabel::WrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -19,7 +17,7 @@ void WrappedLabel::keepMeasuresFor(const MeasuredAs& now) const {
   if (now == measuredAs_) return;
   measuredAs_ = now;
   sizeHint_ = minimumSizeHint_ = QSize();
-  heights_.fill(Height{});
+  heights_.clear();
 }
 
 QSize WrappedLabel::sizeHint() const {
@@ -38,13 +36,8 @@ QSize WrappedLabel::minimumSizeHint() const {
 
 int WrappedLabel::heightForWidth(int width) const {
   keepMeasuresFor(measuredAs());
-  const auto kept = std::find_if(heights_.begin(), heights_.end(),
-                                 [width](const Height& h) { return h.width == width; });
-  if (kept != heights_.end()) return kept->height;
-  const int height = QLabel::heightForWidth(width);
-  heights_[nextHeight_] = {width, height};
-  nextHeight_ = (nextHeight_ + 1) % heights_.size();
-  return height;
+  if (const int* kept = heights_.find(width)) return *kept;
+  return heights_.keep(width, QLabel::heightForWidth(width));
 }
 
 }  // namespace vantrel

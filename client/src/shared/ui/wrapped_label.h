@@ -5,7 +5,8 @@
 #include <QMargins>
 #include <QSize>
 #include <QString>
-#include <array>
+
+#include "shared/ui/kept_by_width.h"
 
 namespace vantrel {
 
@@ -41,11 +42,6 @@ class WrappedLabel : public QLabel {
 
     friend bool operator==(const MeasuredAs&, const MeasuredAs&) = default;
   };
-  struct Height {
-    int width = -1;
-    int height = 0;
-  };
-
   MeasuredAs measuredAs() const;
   // Forgets the measures when what they were taken for has changed since.
   void keepMeasuresFor(const MeasuredAs& now) const;
@@ -53,9 +49,7 @@ class WrappedLabel : public QLabel {
   mutable MeasuredAs measuredAs_;
   mutable QSize sizeHint_;
   mutable QSize minimumSizeHint_;
-  // The last few heights asked for: a layout pass asks at one or two widths, again and again.
-  mutable std::array<Height, 4> heights_;
-  mutable std::size_t nextHeight_ = 0;
+  mutable KeptByWidth<int> heights_;
 };
 
 }  // namespace vantrel
