@@ -222,6 +222,30 @@ TEST_F(DebugDashboardPageTest, SamplesThatChangeNothingShownRepaintOnlyTheOffset
   EXPECT_EQ(pollFor(300ms), "debug-dashboard-offset-chart");
 }
 
+TEST_F(DebugDashboardPageTest, AHiddenPageLeavesTheSamplesAloneAndShowsTheNewestWhenShown) {
+  connectBoard();
+  controls()->startButton()->click();
+  scheduler.advanceBy(100ms);
+  const ChannelValues shown = page->barChart()->values();
+  const QList<QPointF> line = page->offsetChart()->points();
+
+  page->hide();
+  link->board->setLinePosition(9.0);
+  scheduler.advanceBy(200ms);
+  const DeviceSensorSample newest = *link->session->sensorSample();
+  ASSERT_NE(newest.analog(), shown);
+  EXPECT_EQ(page->barChart()->values(), shown);
+  EXPECT_EQ(page->offsetChart()->points(), line);
+
+  page->show();
+  EXPECT_EQ(page->barChart()->values(), newest.analog());
+  for (std::size_t i = 0; i < 8; ++i)
+    EXPECT_EQ(page->digitalTiles()[i]->isActive(), newest.digital()[i]) << i;
+  EXPECT_EQ(page->offsetChart()->points().size(),
+            static_cast<qsizetype>(link->session->offsetHistory().size()));
+  EXPECT_EQ(page->offsetChart()->points().last().y(), std::clamp(newest.offset(), -511, 511));
+}
+
 TEST_F(DebugDashboardPageTest, SwitchingTheModeRedrawsAtOnceWithoutANewPoll) {
   connectBoard();
   controls()->startButton()->click();

@@ -218,6 +218,25 @@ TEST_F(SimulationPageTest, ASampleShowsItsOffsetLightsAndAnalogValues) {
   EXPECT_LT(viewport()->parameters().carOffset, 0.0);
 }
 
+TEST_F(SimulationPageTest, AHiddenPageLeavesTheSamplesAloneAndShowsTheNewestWhenShown) {
+  board.connect();
+  const DeviceSensorSample first = takeOneSample();
+  page->hide();
+  board.board->setLinePosition(-20.0);
+  board.session->startSensorPolling();
+  scheduler.advanceBy(std::chrono::milliseconds(50));
+  board.session->stopSensorPolling();
+  const DeviceSensorSample newest = *board.session->sensorSample();
+  ASSERT_NE(newest.offset(), first.offset());
+  EXPECT_EQ(rawOffsetText(), QString::number(first.offset()));
+  EXPECT_DOUBLE_EQ(viewport()->parameters().carOffset, simulationLateralCarOffset(first.offset()));
+
+  page->show();
+  EXPECT_EQ(rawOffsetText(), QString::number(newest.offset()));
+  EXPECT_DOUBLE_EQ(viewport()->parameters().carOffset, simulationLateralCarOffset(newest.offset()));
+  EXPECT_EQ(tileValues(), displayedChannelValues(newest.analog()));
+}
+
 TEST_F(SimulationPageTest, ANewRawOffsetRepaintsTheValueAloneNotTheCardBehindIt) {
   board.connect();
   button("simulation-start-polling")->click();

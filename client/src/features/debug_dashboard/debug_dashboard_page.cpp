@@ -83,7 +83,11 @@ DebugDashboardPage::DebugDashboardPage(std::shared_ptr<DeviceSessionController> 
   connect(controls_, &PollingControls::documentRequested, this, &DebugDashboardPage::openDocument);
   connect(modeSelector_, &SegmentedSelector::segmentChosen, this,
           [this](int mode) { setMode(static_cast<SensorValueMode>(mode)); });
-  subscription_ = session_->subscribe([this] { refresh(); });
+  // A hidden page follows no sample (a polled board sends one every few milliseconds); it shows
+  // the newest when it is shown again.
+  subscription_ = session_->subscribe([this] {
+    if (isVisible()) refresh();
+  });
   retranslate();
   refresh();
 }
@@ -206,6 +210,11 @@ SerialProtocolDocSheet* DebugDashboardPage::documentSheet() const {
 
 void DebugDashboardPage::openDocument() {
   showSerialProtocolDocSheet(this, scheduler_);
+}
+
+void DebugDashboardPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
 }
 
 void DebugDashboardPage::changeEvent(QEvent* event) {

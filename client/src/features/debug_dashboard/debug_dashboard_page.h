@@ -66,6 +66,7 @@ class DebugDashboardPage : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   SectionCard* buildDigitalPanel();

@@ -69,7 +69,11 @@ SimulationPage::SimulationPage(std::shared_ptr<DeviceSessionController> session,
   column->addWidget(new SimulationBody(body_));
   column->addStretch(1);
 
-  subscription_ = session_->subscribe([this] { refresh(); });
+  // A hidden page follows no sample (a polled board sends one every few milliseconds); it shows
+  // the newest when it is shown again.
+  subscription_ = session_->subscribe([this] {
+    if (isVisible()) refresh();
+  });
   retranslate();
   refresh();
 }
@@ -102,6 +106,11 @@ void SimulationPage::refresh() {
   // New data comes every frame while polling: the bars and the lights' colours move on in the
   // frame that shows it instead of a frame of their own.
   FrameClock::instance().stepNow();
+}
+
+void SimulationPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
 }
 
 void SimulationPage::changeEvent(QEvent* event) {

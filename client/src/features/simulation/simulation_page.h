@@ -42,6 +42,7 @@ class SimulationPage : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Sets the texts that change only with the language; a data refresh leaves them alone.
