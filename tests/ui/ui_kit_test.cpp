@@ -386,6 +386,33 @@ TEST_F(UiKitTest, TransitionsStepOnTheOneFrameClockThatNewTargetsKeepGoing) {
   EXPECT_EQ(colorSteps, 2);
 }
 
+TEST_F(UiKitTest, TransitionsStandAtOnceEndingTheMoveUnderWayAndMoveOnFromThereLater) {
+  int valueSteps = 0;
+  ValueTransition move(
+      {0, 0}, 150, [&] { ++valueSteps; }, nullptr);
+  move.setTarget({10, 20});
+  ASSERT_TRUE(move.isMoving());
+  move.standAt({30, 40});
+  EXPECT_FALSE(move.isMoving());
+  EXPECT_EQ(move.current(), (std::vector<double>{30, 40}));
+  EXPECT_EQ(move.target(), move.current());
+  EXPECT_EQ(valueSteps, 1);
+  move.setTarget({0, 40});
+  EXPECT_TRUE(move.isMoving());
+  EXPECT_EQ(move.current()[1], 40.0);
+
+  int colorSteps = 0;
+  ColorTransition fade(
+      {QColor(Qt::white)}, [&] { ++colorSteps; }, nullptr);
+  fade.setTarget({QColor(Qt::black)});
+  ASSERT_TRUE(FrameClock::instance().contains(&fade));
+  fade.standAt({QColor(Qt::red)});
+  EXPECT_FALSE(FrameClock::instance().contains(&fade));
+  EXPECT_EQ(fade.current(), QVector<QColor>{QColor(Qt::red)});
+  EXPECT_EQ(fade.target(), fade.current());
+  EXPECT_EQ(colorSteps, 1);
+}
+
 TEST_F(UiKitTest, ASlidingListDropsAtTheFrontAndStartsNewValuesFromTheLastOneDrawn) {
   ValueTransition list(
       {1.0, 2.0, 3.0}, 150, [] {}, nullptr);

@@ -228,12 +228,14 @@ TEST_F(DebugDashboardPageTest, AHiddenPageLeavesTheSamplesAloneAndShowsTheNewest
   scheduler.advanceBy(100ms);
   const ChannelValues shown = page->barChart()->values();
   const QList<QPointF> line = page->offsetChart()->points();
+  const std::vector<bool> active = tilesActive();
 
   page->hide();
   link->board->setLinePosition(9.0);
   scheduler.advanceBy(200ms);
   const DeviceSensorSample newest = *link->session->sensorSample();
   ASSERT_NE(newest.analog(), shown);
+  ASSERT_NE(std::vector<bool>(newest.digital().begin(), newest.digital().end()), active);
   EXPECT_EQ(page->barChart()->values(), shown);
   EXPECT_EQ(page->offsetChart()->points(), line);
 
@@ -244,6 +246,21 @@ TEST_F(DebugDashboardPageTest, AHiddenPageLeavesTheSamplesAloneAndShowsTheNewest
   EXPECT_EQ(page->offsetChart()->points().size(),
             static_cast<qsizetype>(link->session->offsetHistory().size()));
   EXPECT_EQ(page->offsetChart()->points().last().y(), std::clamp(newest.offset(), -511, 511));
+  // Drawn as they are at once, not moving there from what was shown before the page was hidden.
+  const auto heights = [](const ChannelValues& values) {
+    return std::vector<double>(values.begin(), values.end());
+  };
+  EXPECT_EQ(page->barChart()->drawnValues(), heights(newest.analog()));
+  EXPECT_EQ(page->offsetChart()->drawnPoints(), page->offsetChart()->points());
+  for (const SensorChannelTile* tile : page->digitalTiles())
+    EXPECT_EQ(tile->drawnColors(), tile->colors()) << tile->channel();
+
+  // The samples that follow move there as before.
+  link->board->setLinePosition(-3.0);
+  scheduler.advanceBy(200ms);
+  ASSERT_NE(page->barChart()->values(), newest.analog());
+  EXPECT_NE(page->barChart()->drawnValues(), heights(page->barChart()->values()));
+  EXPECT_NE(page->offsetChart()->drawnPoints(), page->offsetChart()->points());
 }
 
 TEST_F(DebugDashboardPageTest, SwitchingTheModeRedrawsAtOnceWithoutANewPoll) {

@@ -228,6 +228,7 @@ TEST_F(SimulationPageTest, AHiddenPageLeavesTheSamplesAloneAndShowsTheNewestWhen
   board.session->stopSensorPolling();
   const DeviceSensorSample newest = *board.session->sensorSample();
   ASSERT_NE(newest.offset(), first.offset());
+  ASSERT_NE(newest.digital(), first.digital());
   EXPECT_EQ(rawOffsetText(), QString::number(first.offset()));
   EXPECT_DOUBLE_EQ(viewport()->parameters().carOffset, simulationLateralCarOffset(first.offset()));
 
@@ -235,6 +236,14 @@ TEST_F(SimulationPageTest, AHiddenPageLeavesTheSamplesAloneAndShowsTheNewestWhen
   EXPECT_EQ(rawOffsetText(), QString::number(newest.offset()));
   EXPECT_DOUBLE_EQ(viewport()->parameters().carOffset, simulationLateralCarOffset(newest.offset()));
   EXPECT_EQ(tileValues(), displayedChannelValues(newest.analog()));
+  // Drawn as they are at once, not moving there from what was shown before the page was hidden.
+  const std::array<int, 8> values = displayedChannelValues(newest.analog());
+  EXPECT_EQ(chart()->drawnValues(), std::vector<double>(values.begin(), values.end()));
+  for (int channel = 1; channel <= 8; ++channel) {
+    const SensorChannelTile* light = tile("simulation-light-", channel);
+    EXPECT_EQ(light->isActive(), newest.digital()[static_cast<std::size_t>(channel - 1)]);
+    EXPECT_EQ(light->drawnColors(), light->colors()) << channel;
+  }
 }
 
 TEST_F(SimulationPageTest, ANewRawOffsetRepaintsTheValueAloneNotTheCardBehindIt) {

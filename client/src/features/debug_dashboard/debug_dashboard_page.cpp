@@ -176,19 +176,19 @@ void DebugDashboardPage::retranslate() {
   offsetEmpty_->setText(uiTr("debugDashboard.offset.empty"));
 }
 
-void DebugDashboardPage::refresh() {
+void DebugDashboardPage::refresh(Motion motion) {
   controls_->refresh();
 
   const std::optional<DeviceSensorSample>& sample = session_->sensorSample();
   const ChannelStates states = digitalChannelStates(sample);
   for (std::size_t i = 0; i < digitalTiles_.size(); ++i) {
-    digitalTiles_[i]->setActive(states[i]);
+    digitalTiles_[i]->setActive(states[i], motion);
     digitalTiles_[i]->setLabel(states[i] ? onLabel_ : offLabel_);
   }
 
   modeSelector_->setSelected(static_cast<int>(state_.mode));
   const ChannelValues values = selectedChannelValues(sample, state_.mode);
-  barChart_->setValues(values);
+  barChart_->setValues(values, motion);
   for (std::size_t i = 0; i < analogTiles_.size(); ++i)
     analogTiles_[i]->setValue(QString::number(values[i]));
 
@@ -196,7 +196,7 @@ void DebugDashboardPage::refresh() {
   if (history.empty()) {
     offsetArea_->setCurrentWidget(offsetEmpty_);
   } else {
-    offsetChart_->setHistory(history);
+    offsetChart_->setHistory(history, motion);
     offsetArea_->setCurrentWidget(offsetChart_);
   }
   // New data comes every frame while polling: the bars, the line and the tiles' colours move on
@@ -214,7 +214,7 @@ void DebugDashboardPage::openDocument() {
 
 void DebugDashboardPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  refresh();
+  refresh(Motion::atOnce);
 }
 
 void DebugDashboardPage::changeEvent(QEvent* event) {

@@ -8,6 +8,7 @@
 #include "features/device_session/sensor_value_mode.h"
 #include "features/recording/recording_card.h"
 #include "shared/change_notifier.h"
+#include "shared/ui/motion.h"
 
 class QFrame;
 class QLabel;
@@ -47,7 +48,8 @@ class DebugDashboardPage : public QWidget {
                      RecordingFileChooser chooseRecordingFile, Scheduler& scheduler,
                      QWidget* parent = nullptr);
 
-  void refresh();
+  // Shows what the session holds; a page shown again takes it at once.
+  void refresh(Motion motion = Motion::animated);
   void setMode(SensorValueMode mode);
 
   const DebugDashboardPageState& state() const { return state_; }

@@ -94,22 +94,29 @@ void OffsetLineChart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-void OffsetLineChart::setHistory(std::span<const DeviceOffsetPoint> history) {
+void OffsetLineChart::setHistory(std::span<const DeviceOffsetPoint> history, Motion motion) {
   const bool wasMoving = offsets_->isMoving();
   if (const std::optional<std::size_t> dropped = droppedBefore(history)) {
     // The history slid on: only the points that left and the new ones are worked on.
     const std::size_t kept = times_.size() - *dropped;
-    if (*dropped == 0 && kept == history.size()) return;  // nothing new
-    times_.erase(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(*dropped));
-    std::vector<double> added;
-    added.reserve(history.size() - kept);
-    for (const DeviceOffsetPoint& point : history.subspan(kept)) {
-      times_.push_back(point.timeMs());
-      added.push_back(offsetChartValue(point.offset()));
+    const bool nothingNew = *dropped == 0 && kept == history.size();
+    if (nothingNew && motion == Motion::animated) return;
+    if (!nothingNew) {
+      times_.erase(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(*dropped));
+      std::vector<double> added;
+      added.reserve(history.size() - kept);
+      for (const DeviceOffsetPoint& point : history.subspan(kept)) {
+        times_.push_back(point.timeMs());
+        added.push_back(offsetChartValue(point.offset()));
+      }
+      offsets_->slide(*dropped, added);
     }
-    offsets_->slide(*dropped, added);
   } else {
     rebuild(history);
+  }
+  if (motion == Motion::atOnce) {
+    offsets_->standAt(offsets_->target());  // which draws it
+    return;
   }
   // While a move goes on, its next step draws the change.
   if (wasMoving && offsets_->isMoving()) return;

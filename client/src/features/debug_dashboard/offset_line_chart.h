@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "features/device_session/device_offset_point.h"
+#include "shared/ui/motion.h"
 
 class QChart;
 class QLineSeries;
@@ -47,7 +48,7 @@ class OffsetLineChart : public QWidget {
 
   explicit OffsetLineChart(QWidget* parent = nullptr);
 
-  void setHistory(std::span<const DeviceOffsetPoint> history);
+  void setHistory(std::span<const DeviceOffsetPoint> history, Motion motion = Motion::animated);
   // The plotted points once their offsets have reached the samples', oldest first.
   QList<QPointF> points() const;
   // The points as drawn now.

@@ -81,13 +81,22 @@ const QStaticText& SensorBarChart::valueLabel(int value) {
   return *laidOutLabels_.insert(value, label);
 }
 
-void SensorBarChart::setValues(const ChannelValues& values) {
-  if (values == target_) return;
+void SensorBarChart::setValues(const ChannelValues& values, Motion motion) {
+  if (values == target_ && motion == Motion::animated) return;
   for (std::size_t channel = 0; channel < labels_.size(); ++channel) {
     if (values[channel] != target_[channel]) labels_[channel] = valueLabel(values[channel]);
   }
   target_ = values;
-  heights_->setTarget(std::vector<double>(values.begin(), values.end()));
+  std::vector<double> heights(values.begin(), values.end());
+  if (motion == Motion::atOnce) {
+    heights_->standAt(std::move(heights));
+  } else {
+    heights_->setTarget(std::move(heights));
+  }
+}
+
+std::vector<double> SensorBarChart::drawnValues() const {
+  return heights_->current();
 }
 
 QRect SensorBarChart::barArea(int channel, double height) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "features/device_session/sensor_channel_display.h"
+#include "shared/ui/motion.h"
 
 namespace vantrel {
 
@@ -34,9 +35,11 @@ class SensorBarChart : public QWidget {
 
   explicit SensorBarChart(QWidget* parent = nullptr);
 
-  void setValues(const ChannelValues& values);
+  void setValues(const ChannelValues& values, Motion motion = Motion::animated);
   // The values the bars show once the animation has ended.
   const ChannelValues& values() const { return target_; }
+  // The bar heights drawn now, in values.
+  std::vector<double> drawnValues() const;
   // The rectangle of the value axis and the bars.
   QRectF plotArea() const;
   // Where the bar of `channel` (0 to 7) stands when it shows `value`.

@@ -94,7 +94,7 @@ void SimulationPage::retranslate() {
   sidePanel_->retranslate();
 }
 
-void SimulationPage::refresh() {
+void SimulationPage::refresh(Motion motion) {
   controls_->refresh();
 
   const bool connected = session_->isConnected();
@@ -102,7 +102,7 @@ void SimulationPage::refresh() {
       simulationPageValues(session_->sensorSample(), valueMode_, session_->deviceInfo(), connected);
   viewportCard_->refresh(
       {values.lateralCarOffset, values.boardType, values.hardwareVersion, values.connected});
-  sidePanel_->refresh(values, valueMode_);
+  sidePanel_->refresh(values, valueMode_, motion);
   // New data comes every frame while polling: the bars and the lights' colours move on in the
   // frame that shows it instead of a frame of their own.
   FrameClock::instance().stepNow();
@@ -110,7 +110,7 @@ void SimulationPage::refresh() {
 
 void SimulationPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  refresh();
+  refresh(Motion::atOnce);
 }
 
 void SimulationPage::changeEvent(QEvent* event) {

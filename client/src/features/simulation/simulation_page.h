@@ -6,6 +6,7 @@
 
 #include "features/simulation/simulation_values.h"
 #include "shared/change_notifier.h"
+#include "shared/ui/motion.h"
 
 class QBoxLayout;
 
@@ -32,7 +33,8 @@ class SimulationPage : public QWidget {
                  std::function<void()> onOpenDownloads, QWidget* parent = nullptr);
   ~SimulationPage() override;
 
-  void refresh();
+  // Shows what the session holds; a page shown again takes it at once.
+  void refresh(Motion motion = Motion::animated);
 
   SensorValueMode valueMode() const { return valueMode_; }
   SimulationViewportCard* viewportCard() const { return viewportCard_; }

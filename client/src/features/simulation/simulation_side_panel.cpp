@@ -160,18 +160,19 @@ void SimulationSidePanel::retranslate() {
     tile->setLabel(valueLabel);
 }
 
-void SimulationSidePanel::refresh(const SimulationPageValues& values, SensorValueMode mode) {
+void SimulationSidePanel::refresh(const SimulationPageValues& values, SensorValueMode mode,
+                                  Motion motion) {
   metricsCard_->setSubtitle(values.hasSample ? QString() : waitingText_);
   rawOffset_->setValue(values.rawOffset ? QString::number(*values.rawOffset) : kNoValue);
 
   for (std::size_t i = 0; i < digitalTiles_.size(); ++i) {
     const bool on = values.digital[i];
-    digitalTiles_[i]->setActive(on);
+    digitalTiles_[i]->setActive(on, motion);
     digitalTiles_[i]->setLabel(on ? lightOnText_ : lightOffText_);
   }
 
   modeSelector_->setSelected(static_cast<int>(mode));
-  chart_->setValues(values.channelValues);
+  chart_->setValues(values.channelValues, motion);
   for (std::size_t i = 0; i < valueTiles_.size(); ++i) {
     valueTiles_[i]->setValue(QString::number(values.channelValues[i]));
   }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "features/simulation/simulation_values.h"
+#include "shared/ui/motion.h"
 
 namespace vantrel {
 
@@ -42,7 +43,7 @@ class SimulationSidePanel : public QWidget {
   // Looks the texts up again in the current language; the data-dependent ones show on the next
   // refresh.
   void retranslate();
-  void refresh(const SimulationPageValues& values, SensorValueMode mode);
+  void refresh(const SimulationPageValues& values, SensorValueMode mode, Motion motion);
 
  private:
   std::function<void(SensorValueMode)> onModeChosen_;

@@ -36,6 +36,14 @@ void ColorTransition::setTarget(QVector<QColor> target) {
   FrameClock::instance().add(this, [this] { return step(); });
 }
 
+void ColorTransition::standAt(QVector<QColor> target) {
+  from_ = target;
+  current_ = target;
+  target_ = std::move(target);
+  FrameClock::instance().remove(this);
+  onStep_();
+}
+
 bool ColorTransition::step() {
   const double t =
       std::min(1.0, static_cast<double>(started_.elapsed()) / theme::kColorAnimationMs);

@@ -20,6 +20,8 @@ class ColorTransition : public QObject {
 
   // Starts moving from the colours shown now to `target`; nothing when it is already the target.
   void setTarget(QVector<QColor> target);
+  // Stands at `target` at once, ending a fade under way, and calls back once, as a step does.
+  void standAt(QVector<QColor> target);
   const QVector<QColor>& current() const { return current_; }
   const QVector<QColor>& target() const { return target_; }
 

@@ -65,9 +65,13 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
   setValue(std::move(value));
 }
 
-void SensorChannelTile::setActive(bool active) {
+void SensorChannelTile::setActive(bool active, Motion motion) {
   active_ = active;
-  transition_->setTarget(tileColors(active));
+  if (motion == Motion::atOnce) {
+    transition_->standAt(tileColors(active));
+  } else {
+    transition_->setTarget(tileColors(active));
+  }
 }
 
 void SensorChannelTile::setLabel(const QString& label) {
@@ -111,6 +115,10 @@ QStringList SensorChannelTile::lines() const {
 
 QVector<QColor> SensorChannelTile::colors() const {
   return transition_->target();
+}
+
+QVector<QColor> SensorChannelTile::drawnColors() const {
+  return transition_->current();
 }
 
 void SensorChannelTile::updateDescription() {

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "shared/ui/motion.h"
+
 namespace vantrel {
 
 class ColorTransition;
@@ -21,7 +23,7 @@ class SensorChannelTile : public QWidget {
   SensorChannelTile(int channel, bool active, const QString& label,
                     std::optional<QString> value = std::nullopt, QWidget* parent = nullptr);
 
-  void setActive(bool active);
+  void setActive(bool active, Motion motion = Motion::animated);
   void setLabel(const QString& label);
   void setValue(std::optional<QString> value);
   // The colour the tile stands on. Given it, the tile paints it around its rounded corners and
@@ -34,6 +36,8 @@ class SensorChannelTile : public QWidget {
   QStringList lines() const;
   // Fill, border and dot colours the tile is heading to.
   QVector<QColor> colors() const;
+  // Fill, border and dot colours painted now.
+  QVector<QColor> drawnColors() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

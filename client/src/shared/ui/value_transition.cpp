@@ -32,6 +32,14 @@ void ValueTransition::start(std::vector<double> from, std::vector<double> target
   restart();
 }
 
+void ValueTransition::standAt(std::vector<double> target) {
+  from_ = target;
+  target_ = std::move(target);
+  arrived_ = target_.size();
+  FrameClock::instance().remove(this);
+  onStep_();
+}
+
 void ValueTransition::slide(std::size_t dropped, std::span<const double> added) {
   const double t = progress();
   const auto drawn = [&](std::size_t i) { return from_[i] + (target_[i] - from_[i]) * t; };

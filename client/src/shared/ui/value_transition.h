@@ -30,6 +30,8 @@ class ValueTransition : public QObject {
   // Starts moving from `from` to `target` (of the same length), now; a move under way goes on
   // from there with the same steps.
   void start(std::vector<double> from, std::vector<double> target);
+  // Stands at `target` at once, ending a move under way, and calls back once, as a step does.
+  void standAt(std::vector<double> target);
   // For a list that slides on, as a history does: drops the first `dropped` values and appends
   // `added`, each starting from the last value drawn now (from itself when none is). Like a new
   // target, it starts a move from what is drawn now; the work is that of the values still on
