@@ -85,24 +85,24 @@ QString buttonRules() {
   return QStringLiteral(R"(
 QPushButton[kind] { border-radius: 20px; min-height: 40px; padding: 0; border: none; }
 QPushButton[kind="filled"] { background: %1; }
-QPushButton[kind="filled"] QLabel { color: %2; }
+QPushButton[kind="filled"] > QWidget > QLabel { color: %2; }
 QPushButton[kind="filled"]:hover { background: %3; }
 QPushButton[kind="tonal"] { background: %4; }
-QPushButton[kind="tonal"] QLabel { color: %5; }
+QPushButton[kind="tonal"] > QWidget > QLabel { color: %5; }
 QPushButton[kind="tonal"]:hover { background: %6; }
 QPushButton[kind="outlined"] { background: transparent; border: 1px solid %7; }
-QPushButton[kind="outlined"] QLabel { color: %1; }
+QPushButton[kind="outlined"] > QWidget > QLabel { color: %1; }
 QPushButton[kind="outlined"]:hover { background: %8; }
 QPushButton[kind="text"] { background: transparent; }
-QPushButton[kind="text"] QLabel { color: %1; }
+QPushButton[kind="text"] > QWidget > QLabel { color: %1; }
 QPushButton[kind="text"]:hover { background: %8; }
 QPushButton[kind]:disabled { background: %9; border-color: %9; }
 QPushButton[kind="text"]:disabled { background: transparent; }
-QPushButton[kind] QLabel:disabled { color: %10; }
+QPushButton[kind] > QWidget > QLabel:disabled, QPushButton[kind] > QLabel:disabled { color: %10; }
 QPushButton[kind]:focus { outline: none; }
 QPushButton[kind="icon"] { background: transparent; border: 1px solid %7; padding: 0;
                            min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; }
-QPushButton[kind="icon"] QLabel { color: %11; }
+QPushButton[kind="icon"] > QLabel { color: %11; }
 QPushButton[kind="icon"]:hover { background: %8; }
 QPushButton[kind="icon"]::menu-indicator { image: none; width: 0px; }
 )")
