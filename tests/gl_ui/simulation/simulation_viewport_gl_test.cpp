@@ -52,6 +52,23 @@ PixelStats statsOf(const QImage& image, bool (*match)(QRgb), int rows) {
   return stats;
 }
 
+int pixelCount(const QRegion& region) {
+  int count = 0;
+  for (const QRect& rect : region)
+    count += rect.width() * rect.height();
+  return count;
+}
+
+int changedPixelsOutside(const QImage& before, const QImage& after, const QRegion& area) {
+  int count = 0;
+  for (int y = 0; y < before.height(); ++y) {
+    for (int x = 0; x < before.width(); ++x) {
+      if (before.pixel(x, y) != after.pixel(x, y) && !area.contains(QPoint(x, y))) ++count;
+    }
+  }
+  return count;
+}
+
 class SimulationViewportGlTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::useGlLocale(AppLocale::en()); }
@@ -165,16 +182,23 @@ TEST_F(SimulationViewportGlTest, AMovedCarIsDrawnWhereItWasAndWhereItIsAsAWholeF
         }
         return frame();
       };
-      drawWhole();
+      QImage shown = drawWhole();
       for (const double offset : offsets) {
         SCOPED_TRACE(offset);
         view->setParameters({offset, type, 40, true});
         const QImage drawnInParts = frame();
-        const QRect moved = renderer->lastRenderedArea();
-        EXPECT_LT(moved.width() * moved.height(), whole.width() * whole.height());
+        const QRegion moved = renderer->lastRenderedArea();
+        // The window repaints every pixel that changed.
+        EXPECT_EQ(changedPixelsOutside(shown, drawnInParts, moved), 0);
+        EXPECT_LT(pixelCount(moved), pixelCount(whole));
+        // Seen at a slant, the car's outline covers much less than a rectangle around it.
+        if (!fromAbove) {
+          EXPECT_LT(pixelCount(moved), pixelCount(moved.boundingRect()) * 3 / 4);
+        }
         const QImage drawnWhole = drawWhole();
         EXPECT_EQ(renderer->lastRenderedArea(), whole);
         EXPECT_EQ(drawnInParts, drawnWhole);
+        shown = drawnWhole;
       }
     }
   }

@@ -13,9 +13,12 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <set>
+#include <tuple>
 
 #include "features/simulation/board_model.h"
 #include "features/simulation/board_model_placement.h"
+#include "features/simulation/convex_footprint.h"
 #include "features/simulation/scene_object.h"
 #include "features/simulation/simulation_camera.h"
 #include "features/simulation/simulation_model_asset.h"
@@ -49,6 +52,9 @@ constexpr int kSamples = 4;
 // Pixels around the car's projected corners that a redraw covers as well: the edges' smoothing
 // stays within the pixels the corners fall in, one more allows for rounding.
 constexpr int kFootprintMargin = 2;
+// Rows of one band of the area a moved car repaints: more rows make fewer pieces for the window to
+// paint and send, fewer follow the car's outline more closely.
+constexpr int kFootprintBandHeight = 16;
 // The kept frame is in the window's 32-bit format, so that painting it converts nothing.
 constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 constexpr int kBytesPerPixel = 4;
@@ -188,9 +194,13 @@ void SimulationRenderer::setCamera(SceneVector position, SceneVector up) {
 void SimulationRenderer::setCarOffset(double x) {
   if (x == carOffset_) return;
   carOffset_ = x;
-  const QRectF area = staleArea(pixelSize());
   const qreal ratio = devicePixelRatioF();
-  update(QRectF(area.topLeft() / ratio, area.size() / ratio).toAlignedRect());
+  QRegion stale;
+  for (const QRect& pixels : staleArea(pixelSize())) {
+    stale +=
+        QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio).toAlignedRect();
+  }
+  update(stale);
 }
 
 void SimulationRenderer::invalidateFrame() {
@@ -256,19 +266,22 @@ QSize SimulationRenderer::pixelSize() const {
 
 // What the next frame must draw (top-left origin, in pixels): nothing, the car's old and new
 // places, or everything.
-QRect SimulationRenderer::staleArea(QSize pixels) const {
+QRegion SimulationRenderer::staleArea(QSize pixels) const {
   const QRect whole(QPoint(0, 0), pixels);
   if (frameStale_ || frame_.size() != pixels) return whole;
   if (carOffset_ == drawnCarOffset_) return {};
-  const std::optional<QRect> left = carFootprint(drawnCarOffset_, pixels);
-  const std::optional<QRect> entered = carFootprint(carOffset_, pixels);
+  const std::optional<QRegion> left = carFootprint(drawnCarOffset_, pixels);
+  const std::optional<QRegion> entered = carFootprint(carOffset_, pixels);
   if (!left || !entered) return whole;
   return (*left | *entered) & whole;
 }
 
 void SimulationRenderer::renderFrame() {
   const QSize pixels = pixelSize();
-  const QRect area = staleArea(pixels);
+  // The GL work goes by calls more than by pixels: the stale area's bounding rectangle is drawn
+  // and read in one piece, and only the stale area itself is repainted.
+  const QRegion stale = staleArea(pixels);
+  const QRect area = stale.boundingRect();
   if (area.isEmpty() || !makeCurrent()) return;
   const bool wholeScene = frameStale_ || frame_.size() != pixels;
   prepareFramebuffers(pixels);
@@ -288,7 +301,7 @@ void SimulationRenderer::renderFrame() {
   context_->doneCurrent();
   frameStale_ = false;
   drawnCarOffset_ = carOffset_;
-  lastRenderedArea_ = area;
+  lastRenderedArea_ = stale;
   ++renderedFrameCount_;
 }
 
@@ -374,12 +387,15 @@ void SimulationRenderer::setupScene() {
                                                         part.material.roughness));
   }
   placement_ = placement;
-  carPoints_.clear();
+  std::set<std::tuple<float, float, float>> corners;
   for (const ModelMesh& part : model.meshes) {
     for (std::size_t i = 0; i + 2 < part.positions.size(); i += 3) {
-      carPoints_.push_back(toQt(
-          uprightModelPoint({part.positions[i], part.positions[i + 1], part.positions[i + 2]})));
+      corners.emplace(part.positions[i], part.positions[i + 1], part.positions[i + 2]);
     }
+  }
+  carPoints_.clear();
+  for (const auto& [x, y, z] : corners) {
+    carPoints_.push_back(toQt(uprightModelPoint({x, y, z})));
   }
 }
 
@@ -402,31 +418,22 @@ QMatrix4x4 SimulationRenderer::viewProjection(QSize pixels) const {
   return matrix;
 }
 
-// The pixels (top-left origin) the car covers at `carOffset`: the bounds of its projected
+// The pixels (top-left origin) the car covers at `carOffset`: around the outline of its projected
 // corners, which its triangles lie within. None without a model, or when a corner is not in front
 // of the camera.
-std::optional<QRect> SimulationRenderer::carFootprint(double carOffset, QSize pixels) const {
+std::optional<QRegion> SimulationRenderer::carFootprint(double carOffset, QSize pixels) const {
   if (carPoints_.empty() || pixels.isEmpty()) return std::nullopt;
   const QMatrix4x4 toClip = viewProjection(pixels) * carPlacement(carOffset);
-  double left = pixels.width();
-  double top = pixels.height();
-  double right = 0.0;
-  double bottom = 0.0;
+  std::vector<QPointF> projected;
+  projected.reserve(carPoints_.size());
   for (const QVector3D& point : carPoints_) {
     const QVector4D clip = toClip * QVector4D(point, 1.0f);
     if (clip.w() <= kNearPlane) return std::nullopt;
-    const double x = (clip.x() / clip.w() + 1.0) / 2.0 * pixels.width();
-    const double y = (1.0 - clip.y() / clip.w()) / 2.0 * pixels.height();
-    left = std::min(left, x);
-    right = std::max(right, x);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
+    projected.emplace_back((clip.x() / clip.w() + 1.0) / 2.0 * pixels.width(),
+                           (1.0 - clip.y() / clip.w()) / 2.0 * pixels.height());
   }
-  const QRect covered(QPoint(static_cast<int>(std::floor(left)) - kFootprintMargin,
-                             static_cast<int>(std::floor(top)) - kFootprintMargin),
-                      QPoint(static_cast<int>(std::ceil(right)) + kFootprintMargin,
-                             static_cast<int>(std::ceil(bottom)) + kFootprintMargin));
-  return covered & QRect(QPoint(0, 0), pixels);
+  return convexFootprint(projected, kFootprintBandHeight, kFootprintMargin) &
+         QRect(QPoint(0, 0), pixels);
 }
 
 void SimulationRenderer::setSceneUniforms(QSize pixels) {

@@ -5,6 +5,7 @@
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
+#include <QRegion>
 #include <QVector3D>
 #include <QWidget>
 #include <memory>
@@ -33,7 +34,9 @@ class SceneObject;
 // car or the camera moved or the size changed; every other repaint shows the kept frame. When
 // only the car moved, only the area it left and the area it entered are drawn, read back and
 // repainted: nothing else in the scene depends on the car, and the ground under it is copied from
-// the last whole frame instead of being drawn again.
+// the last whole frame instead of being drawn again. GL draws and reads the rectangle round those
+// areas in one piece (its cost goes by calls more than by pixels), while the window repaints only
+// bands round the outline of the car's corners, which seen at a slant cover much less.
 class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   Q_OBJECT
 
@@ -56,9 +59,9 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   void setCarOffset(double x);
   // The frame as shown, drawn first when it is out of date; null before the GL setup ran.
   QImage grabFramebuffer();
-  // How many frames were drawn with GL, and the area (in pixels) the last one covered.
+  // How many frames were drawn with GL, and the area (in pixels) the last one repainted.
   int renderedFrameCount() const { return renderedFrameCount_; }
-  QRect lastRenderedArea() const { return lastRenderedArea_; }
+  const QRegion& lastRenderedArea() const { return lastRenderedArea_; }
 
  signals:
   // The GL surface exists and the scene setup has run.
@@ -92,7 +95,7 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   QSize pixelSize() const;
   void invalidateFrame();
   void renderFrame();
-  QRect staleArea(QSize pixels) const;
+  QRegion staleArea(QSize pixels) const;
   void prepareFramebuffers(QSize pixels);
   QRect glRect(const QRect& area) const;
   void setSceneUniforms(QSize pixels);
@@ -103,7 +106,7 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   void drawObject(SceneObject& object, const QMatrix4x4& model);
   QMatrix4x4 viewProjection(QSize pixels) const;
   QMatrix4x4 carPlacement(double carOffset) const;
-  std::optional<QRect> carFootprint(double carOffset, QSize pixels) const;
+  std::optional<QRegion> carFootprint(double carOffset, QSize pixels) const;
   void releaseGl();
 
   QString modelRoot_;
@@ -118,7 +121,7 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   // The car offset of the kept frame.
   double drawnCarOffset_ = 0.0;
   std::optional<BoardModelPlacement> placement_;
-  // The corners of the upright model's triangles, before it is placed.
+  // The corners of the upright model's triangles, each once, before it is placed.
   std::vector<QVector3D> carPoints_;
 
   std::unique_ptr<QOpenGLContext> context_;
@@ -134,7 +137,7 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   std::vector<uchar> readBuffer_;
   bool frameStale_ = true;
   int renderedFrameCount_ = 0;
-  QRect lastRenderedArea_;
+  QRegion lastRenderedArea_;
   std::unique_ptr<QOpenGLShaderProgram> program_;
   ShaderInputs inputs_;
   std::vector<std::unique_ptr<SceneObject>> groundObjects_;
