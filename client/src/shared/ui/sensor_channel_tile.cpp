@@ -66,6 +66,8 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
 }
 
 void SensorChannelTile::setActive(bool active, Motion motion) {
+  // Refreshes set the same state many times a second.
+  if (active == active_ && motion == Motion::animated) return;
   active_ = active;
   if (motion == Motion::atOnce) {
     transition_->standAt(tileColors(active));
