@@ -15,8 +15,9 @@
 // one page at a time. "--frames" adds, per figure, "frames <state> <n>": the window's repaint
 // passes a second (each one a backing-store flush to the window system), "area <state> <pixels>
 // <rectangles>": what a pass repaints on average (the flushed region's area and its rectangles),
-// and "paints <state> <widget> <n>": paint events a second of the widgets painted most (a widget
-// without a name is named by its class after its nearest named ancestor).
+// "paints <state> <widget> <n>": paint events a second of the widgets painted most (a widget
+// without a name is named by its class after its nearest named ancestor), and "layouts <state>
+// <n>": the layout requests widgets received a second (each one a pass of layout work).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -112,6 +113,7 @@ class FrameCounter : public QObject {
     passRegion_ = QRegion();
     area_ = 0;
     rectangles_ = 0;
+    layoutRequests_ = 0;
     paints_.clear();
   }
   void report(const char* state, double seconds) {
@@ -119,6 +121,7 @@ class FrameCounter : public QObject {
     std::printf("frames %s %.1f\n", state, passes_ / seconds);
     const double passes = std::max(passes_, 1);
     std::printf("area %s %.0f %.1f\n", state, area_ / passes, rectangles_ / passes);
+    std::printf("layouts %s %.1f\n", state, layoutRequests_ / seconds);
     QList<std::pair<int, QString>> painted;
     for (auto it = paints_.begin(); it != paints_.end(); ++it)
       painted.append({it.value(), it.key()});
@@ -133,6 +136,7 @@ class FrameCounter : public QObject {
     if (!watched->isWidgetType()) return false;
     const auto* widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::UpdateRequest && widget->isWindow()) passPending_ = true;
+    if (event->type() == QEvent::LayoutRequest) ++layoutRequests_;
     if (event->type() == QEvent::Paint) {
       // A pass that paints nothing sends nothing to the window system.
       if (passPending_) {
@@ -169,6 +173,7 @@ class FrameCounter : public QObject {
   QRegion passRegion_;
   double area_ = 0;
   double rectangles_ = 0;
+  int layoutRequests_ = 0;
   QHash<QString, int> paints_;
 };
 
