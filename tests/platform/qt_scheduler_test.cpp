@@ -84,4 +84,32 @@ TEST(QtSchedulerPass, ATimerArmedForNowInsideAPassWaitsForTheNextOne) {
   EXPECT_EQ(order, (std::vector<std::string>{"timer", "qt event", "zero delay"}));
 }
 
+// A timer with slack costs no wake-up of its own when another timer falls due within its slack:
+// it runs in that timer's pass, first, as its deadline is earlier. Alone it still runs.
+TEST(QtSchedulerPass, ATimerWithSlackRidesAlongWithTheNextPassDueWithinIt) {
+  QtLoop loop;
+  Scheduler& scheduler = loop.scheduler();
+  std::vector<std::string> order;
+  const TimePoint start = scheduler.now();
+  TimePoint slackRanAt{};
+  auto withSlack = scheduler.startTimerAt(
+      start + 1ms,
+      [&] {
+        order.push_back("slack");
+        slackRanAt = scheduler.now();
+      },
+      200ms);
+  auto strict = scheduler.startTimerAt(start + 5ms, [&] { order.push_back("strict"); });
+  TimerHandle alone;
+  auto end = scheduler.startTimerAt(start + 20ms, [&] {
+    alone = scheduler.startTimerAt(
+        scheduler.now(), [&] { order.push_back("alone"); }, 2ms);
+    order.push_back("end");
+  });
+  auto quit = scheduler.startTimerAt(start + 60ms, [&] { loop.quit(); });
+  loop.run();
+  EXPECT_EQ(order, (std::vector<std::string>{"slack", "strict", "end", "alone"}));
+  EXPECT_GE(slackRanAt, start + 5ms);
+}
+
 }  // namespace vantrel::testing

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace vantrel {
@@ -28,7 +29,9 @@ namespace detail {
 // it, those armed meanwhile for a moment already past included: work that fell due while the
 // loop slept (Qt's timers count whole milliseconds) costs one wake-up, not one each. A timer armed
 // for later than the pass's start waits for the next pass, so a timer that re-arms itself cannot
-// keep the loop from its other events. Lives on the creating thread.
+// keep the loop from its other events. The Qt timer is set for the earliest moment by which some
+// timer must have run: its deadline plus its slack, so a timer with slack rides along with the
+// next pass that comes anyway. Lives on the creating thread.
 class QtSchedulerContext final : public QObject {
  public:
   QtSchedulerContext(std::function<TimePoint()> now, std::function<bool(QEvent*)> takePosted,
@@ -40,9 +43,11 @@ class QtSchedulerContext final : public QObject {
   void arm(const std::shared_ptr<TimerState>& timer) {
     // Equal deadlines keep the order in which they were armed.
     const Key key{timer->deadline, nextSequence_++};
+    const Key latest{timer->deadline + timer->slack, key.second};
     timers_.emplace(key, timer);
-    timer->onCancel = [guard = QPointer<QtSchedulerContext>(this), key] {
-      if (guard) guard->disarm(key);
+    latest_.insert(latest);
+    timer->onCancel = [guard = QPointer<QtSchedulerContext>(this), key, latest] {
+      if (guard) guard->disarm(key, latest);
     };
     wakeForEarliest();
   }
@@ -65,6 +70,7 @@ class QtSchedulerContext final : public QObject {
       const auto next = timers_.begin();
       if (next == timers_.end() || next->first.first > passStart) break;
       const std::shared_ptr<TimerState> timer = std::move(next->second);
+      latest_.erase(Key{timer->deadline + timer->slack, next->first.second});
       timers_.erase(next);
       // Armed for the rest before the callback runs, should it wait in a nested event loop.
       wakeForEarliest();
@@ -73,8 +79,9 @@ class QtSchedulerContext final : public QObject {
     wakeForEarliest();
   }
 
-  void disarm(const Key& key) {
+  void disarm(const Key& key, const Key& latest) {
     timers_.erase(key);
+    latest_.erase(latest);
     wakeForEarliest();
   }
 
@@ -84,7 +91,7 @@ class QtSchedulerContext final : public QObject {
       wakeAt_.reset();
       return;
     }
-    const TimePoint deadline = timers_.begin()->first.first;
+    const TimePoint deadline = latest_.begin()->first;
     if (wakeAt_ == deadline) return;
     wakeAt_ = deadline;
     const Duration remaining = deadline - now_();
@@ -99,6 +106,8 @@ class QtSchedulerContext final : public QObject {
   std::function<bool(QEvent*)> takePosted_;
   std::function<void(const std::shared_ptr<TimerState>&)> fire_;
   std::map<Key, std::shared_ptr<TimerState>> timers_;
+  // The same timers by the moment each must have run by.
+  std::set<Key> latest_;
   std::uint64_t nextSequence_ = 0;
   QBasicTimer wake_;
   // The deadline the Qt timer is set for, while it is set.

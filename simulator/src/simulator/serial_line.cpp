@@ -40,6 +40,12 @@ void SerialLine::sendFrom(TimePoint start, ByteView bytes, SentCallback sent) {
 }
 
 void SerialLine::clear() {
+  if (handOverSlack_ > Duration::zero()) {
+    const std::uint64_t generation = generation_;
+    deliverDue();
+    // The receiver cleared the line itself.
+    if (generation != generation_) return;
+  }
   ++generation_;
   timer_.cancel();
   pending_.clear();
@@ -58,7 +64,12 @@ void SerialLine::arm() {
   // Each byte on its own, or a burst once the adapter's packet is full or the run has ended.
   const std::size_t index =
       delivery_ == Delivery::eachByte ? 0 : std::min(maxChunk_, pending_.size()) - 1;
-  timer_ = scheduler_.startTimerAt(pending_[index].arrival, [this] { deliverDue(); });
+  // A late hand-over waits for the slack after the last byte on the way, not the first.
+  const Duration slack = handOverSlack_ > Duration::zero()
+                             ? pending_.back().arrival - pending_[index].arrival + handOverSlack_
+                             : Duration::zero();
+  timer_ = scheduler_.startTimerAt(
+      pending_[index].arrival, [this] { deliverDue(); }, slack);
 }
 
 void SerialLine::deliverDue() {

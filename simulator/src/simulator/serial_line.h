@@ -34,6 +34,11 @@ class SerialLine {
   void sendFrom(TimePoint start, ByteView bytes, SentCallback sent = {});
   // Drops every byte not yet arrived; their callbacks run with false.
   void clear();
+  // Lets the line hand bytes over up to `slack` after the last of those on the way arrived, with
+  // other work then due, for a receiver that works as of their arrival (lastDeliveredArrival)
+  // anyway: in real time, a send then costs no wake-up of its own. clear() first hands over the
+  // bytes that have arrived.
+  void allowLateHandOver(Duration slack) { handOverSlack_ = slack; }
 
   bool busy() const { return !pending_.empty(); }
   // Arrival time of the last byte on the wire (the past when the line is idle).
@@ -62,6 +67,7 @@ class SerialLine {
   Delivery delivery_;
   std::size_t maxChunk_;
   Receiver receiver_;
+  Duration handOverSlack_{};
 
   std::deque<PendingByte> pending_;
   std::deque<PendingCallback> callbacks_;

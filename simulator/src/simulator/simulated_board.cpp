@@ -169,7 +169,8 @@ void SimulatedBoard::handleStandardFrame(const ParsedSerialFrame& request) {
   }
   std::optional<BoardAnswer> reply;
   if (runMode_ == DeviceRunMode::normal) {
-    reply = application_.handle(request, scheduler_.now());
+    // As of the request's arrival, however late the simulation got to it.
+    reply = application_.handle(request, lastByteAt_);
   } else if (isApplicationCommand(command)) {
     reply = BoardAnswer::error(command, BoardErrorCode::notInBootloader);
   }

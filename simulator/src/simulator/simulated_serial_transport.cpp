@@ -10,6 +10,12 @@ namespace {
 // What writing to a vanished USB adapter reports on Linux.
 constexpr int kInputOutputErrno = 5;
 
+// How late the board may get the bytes written to it. It answers as of their arrival however
+// late it gets them, so in real time a request is handed over in the pass that delivers its
+// answer (a sensor answer arrives some 2.6 ms after the request at 115200 baud) instead of on a
+// wake-up of its own; the write completes in that pass too.
+constexpr Duration kBoardHandOverSlack = std::chrono::milliseconds(3);
+
 SerialPortError portGone() {
   return SerialPortError("Input/output error", kInputOutputErrno);
 }
@@ -21,7 +27,9 @@ SimulatedSerialTransport::SimulatedSerialTransport(Scheduler& scheduler,
     : scheduler_(scheduler),
       board_(std::move(board)),
       toBoard_(scheduler, board_->settings().timing.baudRate, board_->settings().timing.bitsPerByte,
-               SerialLine::Delivery::eachByte) {}
+               SerialLine::Delivery::eachByte) {
+  toBoard_.allowLateHandOver(kBoardHandOverSlack);
+}
 
 SimulatedSerialTransport::~SimulatedSerialTransport() {
   if (state_ == State::open) detachFromBoard();
@@ -71,9 +79,10 @@ void SimulatedSerialTransport::handleUnplugged() {
 }
 
 void SimulatedSerialTransport::detachFromBoard() {
+  // What has arrived reaches the board still attached; the rest is cut off.
+  toBoard_.clear();
   board_->detach(attachment_);
   toBoard_.setReceiver({});
-  toBoard_.clear();
 }
 
 }  // namespace vantrel::sim

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,59 @@ TEST(VirtualSchedulerTest, ATimerSetForAMomentPastRunsAtOnceWithoutTurningTheClo
       scheduler.startTimer(4ms, [&] { past = scheduler.startTimerAt(1ms, record("past")); });
   scheduler.advanceBy(20ms);
   EXPECT_EQ(fired, (std::vector<std::pair<std::string, TimePoint>>{{"past", 4ms}, {"due", 10ms}}));
+}
+
+// A timer with slack fires at its deadline, unless the scheduler fires timers as late as they
+// allow: then it rides along with a pass due within its slack, or fires at deadline plus slack.
+TEST(VirtualSchedulerTest, ATimerWithSlackFiresOnTimeOrAsLateAsItAllows) {
+  struct Case {
+    bool late;
+    std::optional<TimePoint> strictAt;
+    std::vector<std::pair<std::string, TimePoint>> expected;
+  };
+  const std::vector<Case> cases = {
+      {false, TimePoint(3ms), {{"slack", TimePoint(1ms)}, {"strict", TimePoint(3ms)}}},
+      {true, TimePoint(3ms), {{"slack", TimePoint(3ms)}, {"strict", TimePoint(3ms)}}},
+      {true, TimePoint(5ms), {{"slack", TimePoint(5ms)}, {"strict", TimePoint(5ms)}}},
+      {true, TimePoint(7ms), {{"slack", TimePoint(5ms)}, {"strict", TimePoint(7ms)}}},
+      {true, std::nullopt, {{"slack", TimePoint(5ms)}}},
+  };
+  for (const Case& c : cases) {
+    VirtualScheduler scheduler;
+    if (c.late) scheduler.fireTimersAsLateAsAllowed();
+    std::vector<std::pair<std::string, TimePoint>> fired;
+    auto record = [&](std::string name) {
+      return [&, name] { fired.emplace_back(name, scheduler.now()); };
+    };
+    auto withSlack = scheduler.startTimerAt(TimePoint(1ms), record("slack"), 4ms);
+    TimerHandle strict;
+    if (c.strictAt) strict = scheduler.startTimerAt(*c.strictAt, record("strict"));
+    scheduler.advanceBy(10ms);
+    EXPECT_EQ(fired, c.expected) << "late " << c.late << ", strict timer "
+                                 << (c.strictAt ? c.strictAt->count() : -1) << " us";
+  }
+}
+
+// Work armed inside a late pass for a moment already past runs in that pass, in deadline order.
+TEST(VirtualSchedulerTest, ALatePassRunsWhatItsTimersArmForMomentsPast) {
+  VirtualScheduler scheduler;
+  scheduler.fireTimersAsLateAsAllowed();
+  std::vector<std::pair<std::string, TimePoint>> fired;
+  TimerHandle answer;
+  auto request = scheduler.startTimerAt(
+      TimePoint(1ms),
+      [&] {
+        fired.emplace_back("request", scheduler.now());
+        answer = scheduler.startTimerAt(TimePoint(2ms),
+                                        [&] { fired.emplace_back("answer", scheduler.now()); });
+      },
+      4ms);
+  auto other =
+      scheduler.startTimerAt(TimePoint(3ms), [&] { fired.emplace_back("other", scheduler.now()); });
+  scheduler.advanceBy(10ms);
+  EXPECT_EQ(fired, (std::vector<std::pair<std::string, TimePoint>>{{"request", TimePoint(3ms)},
+                                                                   {"answer", TimePoint(3ms)},
+                                                                   {"other", TimePoint(3ms)}}));
 }
 
 TEST(VirtualSchedulerTest, CancelledTimersNeverFire) {

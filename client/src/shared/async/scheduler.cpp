@@ -1,5 +1,6 @@
 #include "shared/async/scheduler.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -63,10 +64,11 @@ TimerHandle Scheduler::startTimer(Duration delay, Callback callback) {
                       std::move(callback));
 }
 
-TimerHandle Scheduler::startTimerAt(TimePoint deadline, Callback callback) {
+TimerHandle Scheduler::startTimerAt(TimePoint deadline, Callback callback, Duration slack) {
   auto timer = std::make_shared<detail::TimerState>();
   timer->callback = std::move(callback);
   timer->deadline = deadline;
+  timer->slack = std::max(slack, Duration::zero());
   armTimer(timer);
   return TimerHandle(timer);
 }

@@ -17,6 +17,8 @@ namespace detail {
 struct TimerState {
   std::function<void()> callback;
   TimePoint deadline{};
+  // How much later than its deadline the timer may fire (see Scheduler::startTimerAt).
+  Duration slack{};
   Duration interval{};
   bool periodic = false;
   bool active = true;
@@ -64,8 +66,10 @@ class Scheduler {
 
   TimerHandle startTimer(Duration delay, Callback callback);
   // Fires at `deadline`. A deadline already past (work that fell due while the scheduler was
-  // busy) fires as soon as the scheduler can, in deadline order with the others.
-  TimerHandle startTimerAt(TimePoint deadline, Callback callback);
+  // busy) fires as soon as the scheduler can, in deadline order with the others. With `slack`,
+  // a real-time scheduler may fire it up to that much later, together with other work then due:
+  // for work whose lateness nobody can see, so that it costs no wake-up of its own.
+  TimerHandle startTimerAt(TimePoint deadline, Callback callback, Duration slack = {});
   // Fires every `interval`, the n-th time at start + n * interval.
   TimerHandle startPeriodicTimer(Duration interval, Callback callback);
 

@@ -1,5 +1,6 @@
 #include "shared/async/virtual_scheduler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vantrel {
@@ -42,7 +43,11 @@ void VirtualScheduler::runUntilIdle() {
     drainMicrotasks();
     if (runOnePosted()) continue;
     dropCancelledHead();
-    if (!timers_.empty() && timers_.top().deadline <= now_) {
+    if (late_ && passAt_ != now_) {
+      const std::optional<TimePoint> wake = nextWake();
+      if (wake && *wake <= now_) passAt_ = now_;
+    }
+    if (!timers_.empty() && timers_.top().deadline <= now_ && (!late_ || passAt_ == now_)) {
       auto timer = timers_.top().timer;
       timers_.pop();
       fireTimer(timer);
@@ -54,7 +59,14 @@ void VirtualScheduler::runUntilIdle() {
 
 void VirtualScheduler::advanceBy(Duration duration) {
   const TimePoint target = now_ + duration;
-  for (;;) {
+  while (late_) {
+    runUntilIdle();
+    const std::optional<TimePoint> wake = nextWake();
+    if (!wake || *wake > target) break;
+    now_ = std::max(now_, *wake);
+    passAt_ = now_;
+  }
+  while (!late_) {
     runUntilIdle();
     dropCancelledHead();
     if (timers_.empty() || timers_.top().deadline > target) break;
@@ -82,6 +94,17 @@ std::optional<TimePoint> VirtualScheduler::nextDeadline() const {
     if (copy.top().timer->active) return copy.top().deadline;
   }
   return std::nullopt;
+}
+
+std::optional<TimePoint> VirtualScheduler::nextWake() const {
+  std::optional<TimePoint> wake;
+  for (auto copy = timers_; !copy.empty(); copy.pop()) {
+    const detail::TimerState& timer = *copy.top().timer;
+    if (!timer.active) continue;
+    const TimePoint latest = copy.top().deadline + (late_ ? timer.slack : Duration::zero());
+    if (!wake || latest < *wake) wake = latest;
+  }
+  return wake;
 }
 
 bool VirtualScheduler::waitForPost(std::chrono::milliseconds wallLimit) {

@@ -29,6 +29,11 @@ class VirtualScheduler final : public Scheduler {
   // Runs what is ready now: microtasks, posted callbacks and timers due at the current time.
   void runUntilIdle();
 
+  // From now on fires every timer with slack as late as it allows, as a busy real-time loop may:
+  // at its deadline plus its slack, or before that in a pass that runs for another timer. A pass
+  // runs every timer due by its moment in deadline order, the clock standing at that moment.
+  void fireTimersAsLateAsAllowed() { late_ = true; }
+
   // Timers that are armed and not cancelled.
   std::size_t activeTimerCount() const;
   std::optional<TimePoint> nextDeadline() const;
@@ -54,10 +59,15 @@ class VirtualScheduler final : public Scheduler {
 
   bool runOnePosted();
   void dropCancelledHead();
+  // The first moment by which an active timer must have fired.
+  std::optional<TimePoint> nextWake() const;
 
   TimePoint now_{};
   std::uint64_t nextSequence_ = 0;
   std::priority_queue<Entry, std::vector<Entry>, Later> timers_;
+  bool late_ = false;
+  // The moment of the pass now running, while timers fire as late as allowed.
+  std::optional<TimePoint> passAt_;
 
   mutable std::mutex postMutex_;
   std::condition_variable postArrived_;
