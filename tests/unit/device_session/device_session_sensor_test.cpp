@@ -237,6 +237,25 @@ TEST_F(DeviceSessionSensorTest, SamplesNotifyAtMostOncePer20MsWithOneDeferredNot
   EXPECT_EQ(notificationTimes.back(), TimePoint(1040ms));
 }
 
+// In real time a deferred notification may come up to 5 ms late, with other work; a sample that
+// comes meanwhile, 20 ms after the last notification, is shown at once in its place.
+TEST_F(DeviceSessionSensorTest, ADeferredNotificationLateInRealTimeGivesWayToTheNextSample) {
+  scheduler.fireTimersAsLateAsAllowed();
+  connectIdentified();
+  scheduler.advanceBy(1000ms);
+  notificationTimes.clear();
+  receive(frameOf(129, sensorRecord(0x00, 1)));  // 1000: at once
+  scheduler.advanceBy(5ms);
+  receive(frameOf(129, sensorRecord(0x00, 2)));  // 1005: deferred to 1020, at the latest 1025
+  scheduler.advanceBy(17ms);
+  receive(frameOf(129, sensorRecord(0x00, 3)));  // 1022: at once, instead of the deferred one
+  scheduler.advanceBy(5ms);
+  receive(frameOf(129, sensorRecord(0x00, 4)));  // 1027: deferred to 1042, at the latest 1047
+  scheduler.advanceBy(40ms);
+  EXPECT_EQ(notificationTimes, (std::vector<TimePoint>{1000ms, 1022ms, 1047ms}));
+  EXPECT_EQ(session->sensorSample()->offset(), 4);
+}
+
 TEST_F(DeviceSessionSensorTest, ClockSetBackDelaysTheDeferredNotificationAtMostOneInterval) {
   connectIdentified();
   scheduler.advanceBy(1000ms);

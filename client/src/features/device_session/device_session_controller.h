@@ -53,6 +53,9 @@ class DeviceSessionController : public ChangeNotifier,
   static constexpr int kDefaultSensorPollIntervalMs = 200;
   static constexpr std::int64_t kOffsetHistoryMs = 5000;
   static constexpr std::int64_t kSensorNotifyIntervalMs = 20;
+  // How much later a deferred notification may come, so that in real time it comes with the
+  // next sample instead of on a wake-up of its own.
+  static constexpr std::int64_t kSensorNotifySlackMs = 5;
 
   DeviceSessionController(std::shared_ptr<SerialConnectionController> serialController,
                           Scheduler& scheduler, WallClock clock);

@@ -138,14 +138,20 @@ void DeviceSessionController::notifySensorDataChanged(std::int64_t now) {
     // last as long as the clock moved and hide every sample meanwhile. One interval at most.
     const std::int64_t waitMs =
         std::min(*lastSensorNotifyMs_ + kSensorNotifyIntervalMs - now, kSensorNotifyIntervalMs);
-    sensorNotifyTimer_ = scheduler_.startTimer(std::chrono::milliseconds(waitMs), [this] {
-      sensorNotifyScheduled_ = false;
-      if (disposed_) return;
-      lastSensorNotifyMs_ = clock_();
-      safeNotifyListeners();
-    });
+    sensorNotifyTimer_ = scheduler_.startTimerAt(
+        scheduler_.now() + std::chrono::milliseconds(waitMs),
+        [this] {
+          sensorNotifyScheduled_ = false;
+          if (disposed_) return;
+          lastSensorNotifyMs_ = clock_();
+          safeNotifyListeners();
+        },
+        std::chrono::milliseconds(kSensorNotifySlackMs));
     return;
   }
+  // A deferred notification that fell due with this sample would show the same.
+  sensorNotifyTimer_.cancel();
+  sensorNotifyScheduled_ = false;
   lastSensorNotifyMs_ = now;
   safeNotifyListeners();
 }
