@@ -205,6 +205,7 @@ void SimulationRenderer::setCarOffset(double x) {
 
 void SimulationRenderer::invalidateFrame() {
   frameStale_ = true;
+  footprints_.clear();
   update();
 }
 
@@ -266,12 +267,12 @@ QSize SimulationRenderer::pixelSize() const {
 
 // What the next frame must draw (top-left origin, in pixels): nothing, the car's old and new
 // places, or everything.
-QRegion SimulationRenderer::staleArea(QSize pixels) const {
+QRegion SimulationRenderer::staleArea(QSize pixels) {
   const QRect whole(QPoint(0, 0), pixels);
   if (frameStale_ || frame_.size() != pixels) return whole;
   if (carOffset_ == drawnCarOffset_) return {};
-  const std::optional<QRegion> left = carFootprint(drawnCarOffset_, pixels);
-  const std::optional<QRegion> entered = carFootprint(carOffset_, pixels);
+  const std::optional<QRegion> left = keptCarFootprint(drawnCarOffset_, pixels);
+  const std::optional<QRegion> entered = keptCarFootprint(carOffset_, pixels);
   if (!left || !entered) return whole;
   return (*left | *entered) & whole;
 }
@@ -394,6 +395,7 @@ void SimulationRenderer::setupScene() {
     }
   }
   carPoints_.clear();
+  footprints_.clear();
   for (const auto& [x, y, z] : corners) {
     carPoints_.push_back(toQt(uprightModelPoint({x, y, z})));
   }
@@ -434,6 +436,21 @@ std::optional<QRegion> SimulationRenderer::carFootprint(double carOffset, QSize 
   }
   return convexFootprint(projected, kFootprintBandHeight, kFootprintMargin) &
          QRect(QPoint(0, 0), pixels);
+}
+
+// A move asks for the car's place in the kept frame and its new one when it is made and again when
+// it is drawn, and the new place is the kept one of the next move: each is projected once.
+std::optional<QRegion> SimulationRenderer::keptCarFootprint(double carOffset, QSize pixels) {
+  const auto kept = std::ranges::find_if(footprints_, [&](const CarFootprint& footprint) {
+    return footprint.carOffset == carOffset && footprint.pixels == pixels;
+  });
+  if (kept != footprints_.end()) return kept->area;
+  std::erase_if(footprints_, [&](const CarFootprint& footprint) {
+    return footprint.pixels != pixels ||
+           (footprint.carOffset != drawnCarOffset_ && footprint.carOffset != carOffset_);
+  });
+  footprints_.push_back({carOffset, pixels, carFootprint(carOffset, pixels)});
+  return footprints_.back().area;
 }
 
 void SimulationRenderer::setSceneUniforms(QSize pixels) {

@@ -95,7 +95,7 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   QSize pixelSize() const;
   void invalidateFrame();
   void renderFrame();
-  QRegion staleArea(QSize pixels) const;
+  QRegion staleArea(QSize pixels);
   void prepareFramebuffers(QSize pixels);
   QRect glRect(const QRect& area) const;
   void setSceneUniforms(QSize pixels);
@@ -107,6 +107,7 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   QMatrix4x4 viewProjection(QSize pixels) const;
   QMatrix4x4 carPlacement(double carOffset) const;
   std::optional<QRegion> carFootprint(double carOffset, QSize pixels) const;
+  std::optional<QRegion> keptCarFootprint(double carOffset, QSize pixels);
   void releaseGl();
 
   QString modelRoot_;
@@ -123,6 +124,13 @@ class SimulationRenderer : public QWidget, protected QOpenGLFunctions {
   std::optional<BoardModelPlacement> placement_;
   // The corners of the upright model's triangles, each once, before it is placed.
   std::vector<QVector3D> carPoints_;
+  // The car's footprints at the kept frame's offset and at the latest one, while the view stays.
+  struct CarFootprint {
+    double carOffset;
+    QSize pixels;
+    std::optional<QRegion> area;
+  };
+  std::vector<CarFootprint> footprints_;
 
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<QOffscreenSurface> surface_;
