@@ -133,6 +133,34 @@ TEST_F(UiKitTest, LabelTextSizeIsTheSizeTheLabelAsksForWithThatText) {
   }
 }
 
+TEST_F(UiKitTest, LabelTextMeasureGivesEachTextInTurnTheSizeTheLabelAsksFor) {
+  // Numbers, texts that are no numbers and texts again, then the same in other fonts: each
+  // measured after the one before it.
+  const QString texts[] = {
+      QStringLiteral("-3512"), QStringLiteral("-1111"), QStringLiteral("4"),
+      QStringLiteral("7"),     QStringLiteral("-"),     QStringLiteral("--"),
+      QStringLiteral("1-1"),   QStringLiteral("12"),    QStringLiteral("80"),
+      QStringLiteral("-0"),    QStringLiteral("1.5"),   QStringLiteral("-3512"),
+      QStringLiteral("7")};
+  QFont value = theme::font(theme::TextRole::value);
+  value.setWeight(QFont::ExtraBold);
+  QFont serif(QStringLiteral("serif"));
+  serif.setPixelSize(17);
+  QLabel measured;
+  measured.setMargin(2);
+  LabelTextMeasure measure;
+  for (const QFont& font : {value, theme::font(theme::TextRole::body), serif}) {
+    measured.setFont(font);
+    for (const QString& text : texts) {
+      SCOPED_TRACE(font.toString().toStdString() + " " + text.toStdString());
+      QLabel free(text);
+      free.setFont(font);
+      free.setMargin(2);
+      EXPECT_EQ(measure(measured, text), free.sizeHint());
+    }
+  }
+}
+
 // A label and a kept-layout label set up alike, side by side: each grab of the pair compares
 // what the two draw.
 struct LabelPair {

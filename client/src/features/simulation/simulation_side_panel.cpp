@@ -9,7 +9,6 @@
 #include "features/sensor_display/segmented_selector.h"
 #include "features/sensor_display/sensor_bar_chart.h"
 #include "shared/ui/flow_layout.h"
-#include "shared/ui/label_text_size.h"
 #include "shared/ui/section_card.h"
 #include "shared/ui/sensor_channel_tile.h"
 #include "shared/ui/theme.h"
@@ -84,8 +83,8 @@ void MetricValue::setValue(const QString& value) {
   value_->setText(value);
   // A new value comes many times a second. The value keeps the largest size it has needed, so
   // that a new one lays out the card and the page again only when it needs more room; the text
-  // alone is measured, not the whole label.
-  const QSize needed = labelTextSize(*value_, value);
+  // alone is measured, not the whole label, and each text once.
+  const QSize needed = valueMeasure_(*value_, value);
   const QSize kept = value_->minimumSize();
   if (needed.width() > kept.width() || needed.height() > kept.height()) {
     value_->setFixedSize(needed.expandedTo(kept));

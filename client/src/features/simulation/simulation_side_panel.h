@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "features/simulation/simulation_values.h"
+#include "shared/ui/label_text_size.h"
 #include "shared/ui/motion.h"
 
 namespace vantrel {
@@ -29,6 +30,7 @@ class MetricValue : public QWidget {
  private:
   QLabel* label_;
   QLabel* value_;
+  LabelTextMeasure valueMeasure_;
 };
 
 // The column beside the 3D view: the raw offset, the eight digital lights, and the channel

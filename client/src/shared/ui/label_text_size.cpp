@@ -18,4 +18,16 @@ QSize labelTextSize(const QLabel& label, const QString& text, int width) {
   return {bounds.width() + extraWidth, bounds.height() + extraHeight};
 }
 
+QSize LabelTextMeasure::operator()(const QLabel& label, const QString& text) {
+  // A bound on the texts kept, for a value that keeps coming up with new ones.
+  constexpr qsizetype kMostKept = 4096;
+  if (label.font() != font_ || sizes_.size() >= kMostKept) {
+    font_ = label.font();
+    sizes_.clear();
+  }
+  const auto kept = sizes_.constFind(text);
+  if (kept != sizes_.cend()) return *kept;
+  return *sizes_.insert(text, labelTextSize(label, text));
+}
+
 }  // namespace vantrel
