@@ -135,6 +135,25 @@ TEST_F(SensorBarChartTest, RepaintingWhatMovedShowsThePictureOfAWholeRedraw) {
             whole.convertToFormat(QImage::Format_RGB32));
 }
 
+TEST_F(SensorBarChartTest, RepaintingPartOfABarShowsThatPartOfTheWholeBar) {
+  showSettledAt({255, 3, 120, 121, 30, 200, 90, 1});
+  const QImage whole = chart.grab().toImage();
+  // Areas that end at the bar's top, in its rounding, just below it, half way down and below it.
+  for (int channel = 0; channel < 8; ++channel) {
+    const QRectF bar = chart.barRect(channel, chart.values()[static_cast<std::size_t>(channel)]);
+    for (const double below : {0.0, 2.0, 5.0, bar.height() / 2, bar.height() + 10}) {
+      const QRect area = QRectF(QPointF(bar.left() - 20, bar.top() - 30),
+                                QPointF(bar.right() + 20, bar.top() + below))
+                             .toAlignedRect();
+      QImage part(whole.size(), whole.format());
+      part.setDevicePixelRatio(whole.devicePixelRatio());
+      part.fill(Qt::magenta);
+      chart.render(&part, area.topLeft(), QRegion(area));
+      EXPECT_EQ(part.copy(area), whole.copy(area)) << channel << " down to " << below;
+    }
+  }
+}
+
 TEST_F(SensorBarChartTest, PaintsTheWholeOfItselfSoNothingBehindItIsDrawnAgain) {
   EXPECT_TRUE(chart.testAttribute(Qt::WA_OpaquePaintEvent));
   chart.setValues({0, 0, 0, 0, 0, 0, 0, 0});

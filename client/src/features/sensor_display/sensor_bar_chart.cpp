@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "shared/ui/theme.h"
 #include "shared/ui/value_transition.h"
@@ -43,16 +44,22 @@ std::vector<QRect> mergedAtSameHeight(std::vector<QRect> areas) {
   return merged;
 }
 
-QPainterPath barPath(const QRectF& bar) {
+// The outline of `bar` down to the pixel row `bottom` at most. A repaint of a bar's top, the part
+// that moves, then fills only that part instead of the whole bar the clip cuts it to; the rows
+// above a cut on a whole pixel come out as the whole bar's.
+QPainterPath barPath(const QRectF& bar, int bottom) {
   // Rounded at the top only; a bar lower than the radius keeps its square bottom.
   const double radius = std::min<double>(SensorBarChart::kBarRadius, bar.height());
+  // The cut stays below the rounding.
+  const double cut = std::max(bottom, static_cast<int>(std::ceil(bar.top() + radius)));
+  const double shownBottom = std::min(bar.bottom(), cut);
   QPainterPath path;
-  path.moveTo(bar.bottomLeft());
+  path.moveTo(bar.left(), shownBottom);
   path.lineTo(bar.left(), bar.top() + radius);
   path.quadTo(bar.topLeft(), QPointF(bar.left() + radius, bar.top()));
   path.lineTo(bar.right() - radius, bar.top());
   path.quadTo(bar.topRight(), QPointF(bar.right(), bar.top() + radius));
-  path.lineTo(bar.bottomRight());
+  path.lineTo(bar.right(), shownBottom);
   path.closeSubpath();
   return path;
 }
@@ -173,7 +180,7 @@ void SensorBarChart::paintEvent(QPaintEvent* event) {
     painter.drawPixmap(rectangle, axes,
                        QRectF(rectangle.topLeft() * ratio, QSizeF(rectangle.size()) * ratio));
   painter.setRenderHint(QPainter::Antialiasing);
-  paintBars(painter, event->rect());
+  paintBars(painter, event->region());
 }
 
 const QPixmap& SensorBarChart::axesImage() {
@@ -211,7 +218,7 @@ void SensorBarChart::paintAxes(QPainter& painter, const QRectF& plot) const {
   painter.drawLine(plot.bottomLeft(), plot.bottomRight());
 }
 
-void SensorBarChart::paintBars(QPainter& painter, const QRect& dirty) const {
+void SensorBarChart::paintBars(QPainter& painter, const QRegion& dirty) const {
   const theme::ColorScheme& c = theme::colors();
   for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
     const auto i = static_cast<std::size_t>(channel);
@@ -219,7 +226,11 @@ void SensorBarChart::paintBars(QPainter& painter, const QRect& dirty) const {
     const QRectF bar = barRect(channel, shownHeights_[i]);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.primary);
-    if (bar.height() > 0) painter.drawPath(barPath(bar));
+    // Filled down to where the repainted part of its column ends.
+    const QRect column(QPoint(static_cast<int>(std::floor(bar.left())) - kEdgeRoom, 0),
+                       QPoint(static_cast<int>(std::ceil(bar.right())) + kEdgeRoom, height()));
+    const int repaintedBottom = dirty.intersected(column).boundingRect().bottom() + 1;
+    if (bar.height() > 0) painter.drawPath(barPath(bar, repaintedBottom));
     // Centred above the bar, its last line on the label's bottom edge.
     const QSizeF label = labels_[i].size();
     const double labelBottom = bar.top() - kValueLabelGap;

@@ -57,7 +57,7 @@ class SensorBarChart : public QWidget {
  private:
   const QPixmap& axesImage();
   void paintAxes(QPainter& painter, const QRectF& plot) const;
-  void paintBars(QPainter& painter, const QRect& dirty) const;
+  void paintBars(QPainter& painter, const QRegion& dirty) const;
   // The bar of `channel` at `height` with its value label above it.
   QRect barArea(int channel, double height) const;
   // What changes when the bar of `channel` moves from one height to another: the labels and the
