@@ -101,7 +101,7 @@ std::optional<TimePoint> VirtualScheduler::nextWake() const {
   for (auto copy = timers_; !copy.empty(); copy.pop()) {
     const detail::TimerState& timer = *copy.top().timer;
     if (!timer.active) continue;
-    const TimePoint latest = copy.top().deadline + (late_ ? timer.slack : Duration::zero());
+    const TimePoint latest = copy.top().deadline + timer.slack;
     if (!wake || latest < *wake) wake = latest;
   }
   return wake;

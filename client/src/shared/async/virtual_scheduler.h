@@ -59,7 +59,8 @@ class VirtualScheduler final : public Scheduler {
 
   bool runOnePosted();
   void dropCancelledHead();
-  // The first moment by which an active timer must have fired.
+  // The first moment by which an active timer must have fired, when timers fire as late as
+  // allowed.
   std::optional<TimePoint> nextWake() const;
 
   TimePoint now_{};
