@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "features/device_session/device_commands.h"
@@ -40,6 +41,25 @@ class SimulatedSerialTransportTest : public ::testing::Test {
   int disconnects = 0;
 };
 
+// A board on a line of its own, connected, whose scheduler fires each timer on time or as late as
+// the timer allows: for cases that run the same steps both ways.
+struct LineToBoard {
+  LineToBoard(const BoardSettings& settings, bool late) {
+    if (late) clock.fireTimersAsLateAsAllowed();
+    board = std::make_shared<SimulatedBoard>(clock, settings);
+    transport.emplace(clock, board);
+    transport->setDataCallback([this](ByteView chunk) {
+      heard.push_back({clock.now(), Bytes(chunk.begin(), chunk.end())});
+    });
+    runToEnd(clock, transport->connect());
+  }
+
+  VirtualScheduler clock;
+  std::shared_ptr<SimulatedBoard> board;
+  std::optional<SimulatedSerialTransport> transport;
+  std::vector<std::pair<TimePoint, Bytes>> heard;
+};
+
 TEST_F(SimulatedSerialTransportTest, AWriteCompletesWhenItsBytesHaveLeftAndTheAnswerComesBack) {
   auto transport = open();
   auto writing = transport->write(encodeStandardFrame(4, Bytes{}));
@@ -60,16 +80,9 @@ TEST_F(SimulatedSerialTransportTest, ARequestHandedOverLateIsAnsweredWithTheSame
   const Bytes query = encodeStandardFrame(dc::kSensorQuery, Bytes{dc::kSensorQueryPayload});
   std::vector<Bytes> answers;
   for (const bool late : {false, true}) {
-    VirtualScheduler clock;
-    if (late) clock.fireTimersAsLateAsAllowed();
-    auto onBoard = std::make_shared<SimulatedBoard>(clock, settings);
-    SimulatedSerialTransport transport(clock, onBoard);
-    std::vector<std::pair<TimePoint, Bytes>> heard;
-    transport.setDataCallback([&](ByteView chunk) {
-      heard.push_back({clock.now(), Bytes(chunk.begin(), chunk.end())});
-    });
-    runToEnd(clock, transport.connect());
-    auto writing = transport.write(query);
+    LineToBoard line(settings, late);
+    auto& [clock, onBoard, transport, heard] = line;
+    auto writing = transport->write(query);
     writing.start();
     // The query's 7 bytes arrive by 608 us; the answer leaves 300 us later and takes 2257 us.
     const TimePoint answerArrives = TimePoint(608us + 300us + 2257us);
@@ -85,7 +98,7 @@ TEST_F(SimulatedSerialTransportTest, ARequestHandedOverLateIsAnsweredWithTheSame
     ASSERT_EQ(heard.size(), 1u) << "late " << late;
     EXPECT_EQ(heard[0].first, handedOver);
     answers.push_back(heard[0].second);
-    runToEnd(clock, transport.close());
+    runToEnd(clock, transport->close());
   }
   EXPECT_EQ(answers[0], answers[1]);
 }
@@ -95,15 +108,12 @@ TEST_F(SimulatedSerialTransportTest, AClosedPortCutsOffTheBytesNotYetArrivedWhen
   for (const bool late : {false, true}) {
     // 7 bytes that arrive every 87 us: 3 of them by 300 us, all by 1 ms.
     for (const auto& [closeAt, arrived] : {std::pair{300us, 3u}, std::pair{1000us, 7u}}) {
-      VirtualScheduler clock;
-      if (late) clock.fireTimersAsLateAsAllowed();
-      auto onBoard = std::make_shared<SimulatedBoard>(clock, settings);
-      SimulatedSerialTransport transport(clock, onBoard);
-      runToEnd(clock, transport.connect());
-      auto writing = transport.write(encodeStandardFrame(dc::kSensorQuery, Bytes{0}));
+      LineToBoard line(settings, late);
+      auto& [clock, onBoard, transport, heard] = line;
+      auto writing = transport->write(encodeStandardFrame(dc::kSensorQuery, Bytes{0}));
       writing.start();
       clock.advanceBy(closeAt);
-      runToEnd(clock, transport.close());
+      runToEnd(clock, transport->close());
       EXPECT_EQ(onBoard->bytesReceived(), arrived)
           << "late " << late << ", closed at " << closeAt.count() << " us";
       clock.advanceBy(10ms);
@@ -125,22 +135,15 @@ TEST_F(SimulatedSerialTransportTest, AClosedPortCutsOffTheBytesNotYetArrivedWhen
 TEST_F(SimulatedSerialTransportTest, ARequestHandedOverLateMeetsTheRestartAsOnTime) {
   for (const bool late : {false, true}) {
     for (const auto& [pingArrives, answered] : {std::pair{-1ms, false}, std::pair{1ms, true}}) {
-      VirtualScheduler clock;
-      if (late) clock.fireTimersAsLateAsAllowed();
-      auto onBoard = std::make_shared<SimulatedBoard>(clock, settings);
-      SimulatedSerialTransport transport(clock, onBoard);
-      std::vector<std::pair<TimePoint, Bytes>> heard;
-      transport.setDataCallback([&](ByteView chunk) {
-        heard.push_back({clock.now(), Bytes(chunk.begin(), chunk.end())});
-      });
-      runToEnd(clock, transport.connect());
-      runToEnd(clock, transport.write(encodeStandardFrame(dc::kSystemAction, Bytes{1})));
+      LineToBoard line(settings, late);
+      auto& [clock, onBoard, transport, heard] = line;
+      runToEnd(clock, transport->write(encodeStandardFrame(dc::kSystemAction, Bytes{1})));
       clock.advanceBy(10ms);
       ASSERT_EQ(heard.size(), 1u);
       const TimePoint bootEnds = heard[0].first + settings.timing.bootTime;
       // One byte takes 87 us on the wire.
       clock.advanceBy(bootEnds + pingArrives - 87us - clock.now());
-      auto ping = transport.write(Bytes{0xCC});
+      auto ping = transport->write(Bytes{0xCC});
       ping.start();
       clock.advanceBy(10ms);
       EXPECT_EQ(heard.size(), answered ? 2u : 1u)
