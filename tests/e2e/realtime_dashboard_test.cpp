@@ -1,12 +1,19 @@
 // The realtime dashboard on the simulated board: polling at each fast interval, what the bars and
-// the offset line show while the samples stream in, stopping, and the header after a disconnect.
+// the offset line show while the samples stream in, stopping, coming back from another page, and
+// the header after a disconnect.
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "e2e/drawn_picture.h"
@@ -14,6 +21,7 @@
 #include "features/sensor_display/interval_drop_down.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/shell_destinations.h"
+#include "features/simulation/simulation_side_panel.h"
 #include "shared/ui/button_icon_label.h"
 #include "shared/ui/page_header.h"
 #include "shared/ui/status_pill.h"
@@ -170,6 +178,109 @@ TEST_F(RealtimeDashboard, AtTenMillisecondsTheDrawnBarsTrailTheSamplesByLessThan
   std::sort(trails.begin(), trails.end());
   const qint64 ninthDecile = trails[trails.size() * 9 / 10];
   EXPECT_LT(ninthDecile, 2 * SensorBarChart::kAnimationMs);
+}
+
+// Hands the widget of that type and name to `look` right after its first paint: its first frame,
+// before it moves on. The widget may be made after the watch starts, as a page that is opened
+// again makes its own.
+template <typename Widget>
+class FirstFrameWatch : public QObject {
+ public:
+  FirstFrameWatch(QString name, std::function<void(Widget&)> look)
+      : name_(std::move(name)), look_(std::move(look)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (painted_ || event->type() != QEvent::Paint || watched->objectName() != name_) return false;
+    if (auto* widget = qobject_cast<Widget*>(watched)) {
+      painted_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this, widget = QPointer<Widget>(widget)] {
+            if (widget) look_(*widget);
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QString name_;
+  std::function<void(Widget&)> look_;
+  bool painted_ = false;
+};
+
+// Polling goes on while the 3D page is open and stops there; back on the dashboard, the first
+// frame shows the bars and the offset line at the newest sample as it is, not on their way there.
+TEST_F(RealtimeDashboard, BackFromAnotherPageTheFirstFrameShowsTheNewestSampleAsItIs) {
+  // Tall enough to show the whole page, the offset line at its foot too, without scrolling.
+  program.window().resize(1280, 1400);
+  ASSERT_TRUE(program.click(button("debug-dashboard-start-button")));
+  ASSERT_TRUE(waitUntil([&] { return bars->values() != ChannelValues{}; }));
+  const ChannelValues left = bars->values();
+
+  ASSERT_TRUE(program.openDestination(destination::kSimulation));
+  auto* awayBars = program.waitForShown<SensorBarChart>(QStringLiteral("simulation-bar-chart"));
+  auto* rawOffset = program.waitForShown<MetricValue>(QStringLiteral("simulation-raw-offset"));
+  ASSERT_NE(awayBars, nullptr);
+  ASSERT_NE(rawOffset, nullptr);
+  const auto shownOffset = [rawOffset]() -> std::optional<int> {
+    bool number = false;
+    const int offset = rawOffset->valueWidget()->text().toInt(&number);
+    return number ? std::optional(offset) : std::nullopt;
+  };
+  // The samples move on meanwhile.
+  std::set<int> offsetsShown;
+  ASSERT_TRUE(waitUntil([&] {
+    if (const std::optional<int> offset = shownOffset()) offsetsShown.insert(*offset);
+    return offsetsShown.size() >= 3 && awayBars->values() != left;
+  }));
+  ASSERT_TRUE(program.click(QStringLiteral("simulation-stop-polling")));
+  ASSERT_TRUE(waitUntil([&] {
+    const auto* start = program.shown<AppButton>(QStringLiteral("simulation-start-polling"));
+    return start && start->isEnabled();
+  }));
+  const ChannelValues newest = awayBars->values();
+  const std::optional<int> newestOffset = shownOffset();
+  ASSERT_TRUE(newestOffset.has_value());
+
+  struct FirstBars {
+    ChannelValues labelled;
+    std::vector<double> heights;
+    std::vector<double> pixelHeights;
+  };
+  std::optional<FirstBars> firstBars;
+  const FirstFrameWatch<SensorBarChart> barsWatch(
+      QStringLiteral("debug-dashboard-bar-chart"), [&](SensorBarChart& chart) {
+        const QImage image = drawnImage(chart);
+        FirstBars seen{chart.values(), chart.drawnValues(), {}};
+        for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel)
+          seen.pixelHeights.push_back(drawnBarValue(chart, image, channel));
+        firstBars = seen;
+      });
+  struct FirstLine {
+    QList<QPointF> points;
+    QList<QPointF> drawn;
+  };
+  std::optional<FirstLine> firstLine;
+  const FirstFrameWatch<OffsetLineChart> lineWatch(
+      QStringLiteral("debug-dashboard-offset-chart"), [&](OffsetLineChart& chart) {
+        firstLine = FirstLine{chart.points(), chart.drawnPoints()};
+      });
+  ASSERT_TRUE(program.openDestination(destination::kRealtime));
+  ASSERT_TRUE(waitUntil([&] { return firstBars && firstLine; }))
+      << "bars drawn: " << firstBars.has_value() << ", line drawn: " << firstLine.has_value();
+
+  EXPECT_EQ(firstBars->labelled, newest);
+  EXPECT_EQ(firstBars->heights, std::vector<double>(newest.begin(), newest.end()));
+  for (std::size_t channel = 0; channel < kSensorChannelCount; ++channel) {
+    EXPECT_NEAR(firstBars->pixelHeights[channel], newest[channel], kBarTolerance)
+        << "bar " << channel + 1;
+  }
+  ASSERT_FALSE(firstLine->points.isEmpty());
+  EXPECT_EQ(firstLine->points.last().y(), std::clamp(*newestOffset, -511, 511));
+  EXPECT_EQ(firstLine->drawn, firstLine->points);
 }
 
 TEST_F(RealtimeDashboard, DisconnectingWhilePollingRearrangesTheHeaderAroundTheWarning) {
