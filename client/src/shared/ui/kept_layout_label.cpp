@@ -26,7 +26,7 @@ KeptLayoutLabel::KeptLayoutLabel(const QString& text, QWidget* parent) : QLabel(
 }
 
 void KeptLayoutLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) laidOutText_.clear();
+  if (event->type() == QEvent::FontChange) laidOutFor_.reset();
   QLabel::changeEvent(event);
 }
 
@@ -43,13 +43,12 @@ QRect KeptLayoutLabel::textArea(int alignment) const {
   return area;
 }
 
-void KeptLayoutLabel::layOut(const QRect& area, int alignment) {
-  laidOutText_ = text();
-  laidOutArea_ = area;
-  laidOutAlignment_ = alignment;
+void KeptLayoutLabel::layOut(const LaidOutFor& wanted) {
+  laidOutFor_ = wanted;
+  const QRect& area = wanted.area;
 
   // A line break starts a new line; a tab or carriage return is a space.
-  QString shown = laidOutText_;
+  QString shown = wanted.text;
   for (QChar& c : shown) {
     if (c == u'\n') {
       c = QChar::LineSeparator;
@@ -60,11 +59,11 @@ void KeptLayoutLabel::layOut(const QRect& area, int alignment) {
   layout_.setFont(QFont(font(), this));
   layout_.setText(shown);
   QTextOption option;
-  option.setTextDirection(directionOf(laidOutText_));
-  option.setAlignment((alignment & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
+  option.setTextDirection(directionOf(wanted.text));
+  option.setAlignment((wanted.alignment & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
   layout_.setTextOption(option);
 
-  const bool wrap = alignment & Qt::TextWordWrap;
+  const bool wrap = wanted.alignment & Qt::TextWordWrap;
   const qreal lineWidth = wrap ? std::max(0, area.width()) : kUnwrappedLineWidth;
   const qreal leading = QFontMetricsF(layout_.font()).leading();
   qreal height = -leading;
@@ -97,8 +96,7 @@ void KeptLayoutLabel::paintEvent(QPaintEvent* event) {
   int alignment = static_cast<int>(QStyle::visualAlignment(direction, QLabel::alignment()));
   if (wordWrap()) alignment |= Qt::TextWordWrap;
   const QRect area = textArea(alignment);
-  if (text() != laidOutText_ || area != laidOutArea_ || alignment != laidOutAlignment_)
-    layOut(area, alignment);
+  if (const LaidOutFor wanted{text(), area, alignment}; laidOutFor_ != wanted) layOut(wanted);
 
   qreal top = 0;
   if (alignment & Qt::AlignBottom) {

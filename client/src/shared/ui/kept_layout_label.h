@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QRect>
 #include <QTextLayout>
+#include <optional>
 
 namespace vantrel {
 
@@ -22,15 +23,22 @@ class KeptLayoutLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Everything a layout depends on besides the font, which drops the layout when it changes.
+  struct LaidOutFor {
+    QString text;
+    QRect area;
+    int alignment = 0;
+
+    friend bool operator==(const LaidOutFor&, const LaidOutFor&) = default;
+  };
+
   // The rectangle QLabel lays its text out in: inside the margin and the indent.
   QRect textArea(int alignment) const;
-  void layOut(const QRect& area, int alignment);
+  void layOut(const LaidOutFor& wanted);
 
   QTextLayout layout_;
-  // What the layout was made for; an empty text stands for none.
-  QString laidOutText_;
-  QRect laidOutArea_;
-  int laidOutAlignment_ = 0;
+  // What the layout was made for; none before the first layout and after a font change.
+  std::optional<LaidOutFor> laidOutFor_;
   // The size of the lines laid out.
   qreal linesWidth_ = 0;
   qreal linesHeight_ = 0;
