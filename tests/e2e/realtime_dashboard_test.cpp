@@ -216,6 +216,9 @@ class FirstFrameWatch : public QObject {
 TEST_F(RealtimeDashboard, BackFromAnotherPageTheFirstFrameShowsTheNewestSampleAsItIs) {
   // Tall enough to show the whole page, the offset line at its foot too, without scrolling.
   program.window().resize(1280, 1400);
+  auto* interval = program.shown<IntervalDropDown>(QStringLiteral("debug-dashboard-interval"));
+  ASSERT_NE(interval, nullptr);
+  ASSERT_TRUE(program.choose(interval, interval->findData(200)));
   ASSERT_TRUE(program.click(button("debug-dashboard-start-button")));
   ASSERT_TRUE(waitUntil([&] { return bars->values() != ChannelValues{}; }));
   const ChannelValues left = bars->values();
@@ -230,11 +233,17 @@ TEST_F(RealtimeDashboard, BackFromAnotherPageTheFirstFrameShowsTheNewestSampleAs
     const int offset = rawOffset->valueWidget()->text().toInt(&number);
     return number ? std::optional(offset) : std::nullopt;
   };
-  // The samples move on meanwhile.
+  // The samples move on meanwhile. Polling stops right after the page showed a new one, long
+  // before the next poll goes out (one every 200 ms): no answer is on its way that would come in
+  // after the stop and be newer than what the page shows.
   std::set<int> offsetsShown;
+  std::optional<int> lastShown = shownOffset();
   ASSERT_TRUE(waitUntil([&] {
-    if (const std::optional<int> offset = shownOffset()) offsetsShown.insert(*offset);
-    return offsetsShown.size() >= 3 && awayBars->values() != left;
+    const std::optional<int> offset = shownOffset();
+    const bool justShown = offset != lastShown;
+    lastShown = offset;
+    if (offset) offsetsShown.insert(*offset);
+    return justShown && offsetsShown.size() >= 3 && awayBars->values() != left;
   }));
   ASSERT_TRUE(program.click(QStringLiteral("simulation-stop-polling")));
   ASSERT_TRUE(waitUntil([&] {
