@@ -1,7 +1,7 @@
 // Start-up: creates the root with the machine's serial ports and, after them, the built-in
 // simulated board, so that a user without a board can try every page; restores the UI language
 // and hands the application's view to the host. "--demo" (kept for scripts and the README) gives
-// the same.
+// the same. Mesa's software GL is asked to draw on the calling thread.
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +40,15 @@ sim::BoardSettings demoBoardSettings() {
     qWarning("%s; the demo board keeps its own boot time", error.what());
   }
   return settings;
+}
+
+// Mesa's software rasteriser (llvmpipe: virtual machines, remote desktops, machines without a GL
+// driver) splits every draw over helper threads, and for the 3D view's small draws the hand-offs
+// cost more than they save (some 10-15 % of the 3D page's CPU while polling). The driver reads
+// the number once, when it starts with the first GL context; no window of the host uses GL before
+// this. A number the user set is theirs to keep; hardware drivers ignore it.
+void drawSoftwareGlOnTheCallingThread() {
+  if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
 }
 
 class Application final : public RunningApplication {
@@ -86,6 +95,7 @@ class Application final : public RunningApplication {
 
 std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>&,
                                                      QWidget* window) {
+  drawSoftwareGlOnTheCallingThread();
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     theme::apply(*application);
   }

@@ -19,7 +19,8 @@ class RunningApplication {
 // Start-up, called by the host once its application object exists. The port list always ends with
 // the simulated board; the arguments are ignored ("--demo" included). The view is made inside
 // `window`, the host's widget that shows it, so that it is styled and laid out once, where it is
-// shown; without one it is a widget of its own.
+// shown; without one it is a widget of its own. Unless LP_NUM_THREADS is set, it sets it to 0 for
+// the process, before any GL context exists: Mesa's software GL then draws without helper threads.
 std::unique_ptr<RunningApplication> startApplication(const std::vector<std::string>& arguments,
                                                      QWidget* window = nullptr);
 
