@@ -74,8 +74,12 @@ LogPanel::LogPanel(QWidget* parent)
 
 bool LogPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_->viewport() && event->type() == QEvent::Paint) {
-    QPainter(list_->viewport())
-        .fillRect(static_cast<QPaintEvent*>(event)->rect(), LogRowDelegate::background());
+    const QRegion uncovered = uncoveredByRows(static_cast<QPaintEvent*>(event)->rect());
+    if (!uncovered.isEmpty()) {
+      QPainter painter(list_->viewport());
+      for (const QRect& part : uncovered)
+        painter.fillRect(part, LogRowDelegate::background());
+    }
   } else if (watched == list_->viewport() && event->type() == QEvent::Resize) {
     const auto* resize = static_cast<QResizeEvent*>(event);
     // The list lays its rows out again only when its height changes; wrapped rows need the
@@ -86,6 +90,17 @@ bool LogPanel::eventFilter(QObject* watched, QEvent* event) {
     list_->scrollToBottom();
   }
   return SectionCard::eventFilter(watched, event);
+}
+
+QRegion LogPanel::uncoveredByRows(const QRect& rect) const {
+  QRegion uncovered(rect);
+  for (QModelIndex row = list_->indexAt(rect.topLeft()); row.isValid();
+       row = row.siblingAtRow(row.row() + 1)) {
+    const QRect rowRect = list_->visualRect(row);
+    if (rowRect.top() > rect.bottom()) break;
+    uncovered -= rowRect;
+  }
+  return uncovered;
 }
 
 void LogPanel::retranslate() {

@@ -43,6 +43,9 @@ class LogPanel : public SectionCard {
 
  private:
   void jumpToNewestAfterLayout();
+  // The part of `rect` (in the list's inside) that no row paints: the rows paint their whole
+  // rectangles, background included.
+  QRegion uncoveredByRows(const QRect& rect) const;
 
   SerialLogModel* model_;
   QLabel* empty_;

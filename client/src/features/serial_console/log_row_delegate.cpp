@@ -1,6 +1,7 @@
 #include "features/serial_console/log_row_delegate.h"
 
 #include <QAbstractItemView>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +25,10 @@ constexpr int kColumnGap = 10;
 constexpr int kHexFontSize = 13;
 // More rows than the tallest list shows.
 constexpr int kKeptRowPictures = 32;
+// Several times the log's length: the rows shown stay measured, and the memory stays small.
+constexpr qsizetype kMaxMeasuredTexts = 1000;
+// Row sizes come and go with the list's width; a few sizes serve the rows of one width.
+constexpr qsizetype kMaxEmptyRows = 16;
 // The widest time the row shows; all of its figures take the same width.
 const QString kTimePattern = QStringLiteral("00:00:00");
 
@@ -76,6 +81,7 @@ LogRowDelegate::LogRowDelegate(QAbstractItemView* view)
       timeFont_(smallBodyFont()),
       hexFont_(monospaceFont()),
       timeWidth_(measureTimeWidth()),
+      hexFixedPitch_(QFontInfo(hexFont_).fixedPitch()),
       rowPictures_(kKeptRowPictures) {
   labelFont_.setWeight(QFont::Bold);
 }
@@ -125,25 +131,33 @@ LogRowDelegate::Geometry LogRowDelegate::geometryFor(const QRect& row, int hexHe
           QRectF(hexLeft, top, row.right() - kPaddingX - hexLeft, hexHeight)};
 }
 
+int LogRowDelegate::hexHeightFor(const QString& hex, int rowWidth) const {
+  if (rowWidth != measuredWidth_ || hexHeights_.size() > kMaxMeasuredTexts) {
+    hexHeights_.clear();
+    hexHeightsByLength_.clear();
+    measuredWidth_ = rowWidth;
+  }
+  const auto measure = [&] {
+    QTextLayout layout(hex);
+    return layoutHex(layout, hexWidthFor(rowWidth));
+  };
+  if (hexFixedPitch_) {
+    auto height = hexHeightsByLength_.constFind(hex.size());
+    if (height == hexHeightsByLength_.constEnd())
+      height = hexHeightsByLength_.insert(hex.size(), measure());
+    return *height;
+  }
+  auto height = hexHeights_.constFind(hex);
+  if (height == hexHeights_.constEnd()) height = hexHeights_.insert(hex, measure());
+  return *height;
+}
+
 QSize LogRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int rowWidth =
       view_->viewport()->width() > 0 ? view_->viewport()->width() : option.rect.width();
-  // Several times the log's length: the rows shown stay measured, and the memory stays small.
-  constexpr qsizetype kMaxMeasuredRows = 1000;
-  if (rowWidth != measuredWidth_ || rowHeights_.size() > kMaxMeasuredRows) {
-    rowHeights_.clear();
-    measuredWidth_ = rowWidth;
-  }
-  const QString hex = index.data(Qt::DisplayRole).toString();
-  auto height = rowHeights_.constFind(hex);
-  if (height == rowHeights_.constEnd()) {
-    QTextLayout layout(hex);
-    const int hexHeight = layoutHex(layout, hexWidthFor(rowWidth));
-    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(timeFont_).height()));
-    const int content = std::max(hexHeight, lineHeight);
-    height = rowHeights_.insert(hex, content + 2 * (kPaddingY + kRowGap));
-  }
-  return {rowWidth, *height};
+  const int hexHeight = hexHeightFor(index.data(Qt::DisplayRole).toString(), rowWidth);
+  const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(timeFont_).height()));
+  return {rowWidth, std::max(hexHeight, lineHeight) + 2 * (kPaddingY + kRowGap)};
 }
 
 void LogRowDelegate::drawTime(QPainter* painter, const QString& time, const QRectF& rect) const {
@@ -159,25 +173,41 @@ void LogRowDelegate::drawTime(QPainter* painter, const QString& time, const QRec
 
 void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
-  const qreal ratio = painter->device()->devicePixelRatioF();
-  const QString key = QStringLiteral("%1|%2|%3|%4x%5@%6")
-                          .arg(index.data(SerialLogModel::directionRole).toInt())
-                          .arg(index.data(SerialLogModel::timeRole).toString(),
-                               index.data(Qt::DisplayRole).toString())
-                          .arg(option.rect.width())
-                          .arg(option.rect.height())
-                          .arg(ratio);
+  const RowPictureKey key{index.data(SerialLogModel::directionRole).toInt(),
+                          index.data(SerialLogModel::timeRole).toString(),
+                          index.data(Qt::DisplayRole).toString(), option.rect.size(),
+                          painter->device()->devicePixelRatioF()};
   QPixmap* picture = rowPictures_.object(key);
   if (!picture) {
-    picture = new QPixmap(option.rect.size() * ratio);
-    picture->setDevicePixelRatio(ratio);
-    picture->fill(background());
+    picture = new QPixmap(
+        emptyRow(key.direction == static_cast<int>(SerialLogDirection::tx), key.size, key.ratio));
     QPainter rowPainter(picture);
-    drawRow(&rowPainter, QRect(QPoint(0, 0), option.rect.size()), index);
+    drawRow(&rowPainter, QRect(QPoint(0, 0), key.size), index);
     rowPainter.end();
     rowPictures_.insert(key, picture);
   }
   painter->drawPixmap(option.rect.topLeft(), *picture);
+}
+
+QPixmap LogRowDelegate::emptyRow(bool tx, QSize size, qreal ratio) const {
+  const EmptyRowKey key{tx, size, ratio};
+  auto kept = emptyRows_.constFind(key);
+  if (kept != emptyRows_.constEnd()) return *kept;
+  if (emptyRows_.size() >= kMaxEmptyRows) emptyRows_.clear();
+
+  QPixmap row(size * ratio);
+  row.setDevicePixelRatio(ratio);
+  row.fill(background());
+  QPainter painter(&row);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const RowColors colors = colorsFor(tx);
+  QPainterPath box;
+  box.addRoundedRect(geometryFor(QRect(QPoint(0, 0), size), 0).box, kRowRadius, kRowRadius);
+  painter.fillPath(box, colors.fill);
+  painter.setPen(QPen(colors.border, 1));
+  painter.drawPath(box);
+  painter.end();
+  return *emptyRows_.insert(key, row);
 }
 
 void LogRowDelegate::drawRow(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
@@ -188,12 +218,6 @@ void LogRowDelegate::drawRow(QPainter* painter, const QRect& rect, const QModelI
   const Geometry geometry = geometryFor(rect, layoutHex(hex, hexWidthFor(rect.width())));
 
   painter->setRenderHint(QPainter::Antialiasing);
-  QPainterPath box;
-  box.addRoundedRect(geometry.box, kRowRadius, kRowRadius);
-  painter->fillPath(box, colors.fill);
-  painter->setPen(QPen(colors.border, 1));
-  painter->drawPath(box);
-
   painter->setFont(labelFont_);
   painter->setPen(colors.label);
   painter->drawText(geometry.label, Qt::AlignLeft | Qt::AlignVCenter,

@@ -15,7 +15,8 @@ namespace vantrel::serial_console {
 // time with fixed-width figures, then the hex text in a monospace face, wrapping when long. Sent
 // and received rows differ by colour. Rows are drawn as they scroll into view, never built ahead,
 // and kept as pictures while they are in view: a new entry moves every row of a followed log up,
-// and a moved row is copied instead of laid out and drawn again.
+// and a moved row is copied instead of laid out and drawn again. A new row starts from a kept
+// picture of its empty box, as rounding and outlining the box costs more than its texts.
 class LogRowDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -56,18 +57,50 @@ class LogRowDelegate : public QStyledItemDelegate {
   int layoutHex(QTextLayout& layout, int width) const;
   void drawTime(QPainter* painter, const QString& time, const QRectF& rect) const;
   void drawRow(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
+  // The row's background and its box without texts, for a row of `size` and direction.
+  QPixmap emptyRow(bool tx, QSize size, qreal ratio) const;
+  // The height of the wrapped hex text, measured once for each text; in a fixed-pitch face once
+  // for each length of text, as the log's hex is pairs of digits between single blanks: the
+  // length alone decides where lines can break and how wide each piece is.
+  int hexHeightFor(const QString& hex, int rowWidth) const;
 
   QAbstractItemView* view_;
   QFont labelFont_;
   QFont timeFont_;
   QFont hexFont_;
   int timeWidth_;
-  // Row heights by hex text, for the width they were measured at: the view asks for every row's
-  // height whenever a row comes or goes, which is hundreds of times a second while polling.
+  bool hexFixedPitch_;
+  // Hex heights by text (or by its length, see hexHeightFor), for the width they were measured
+  // at: the view asks for every row's height whenever a row comes or goes, which is hundreds of
+  // times a second while polling.
   mutable int measuredWidth_ = -1;
-  mutable QHash<QString, int> rowHeights_;
+  mutable QHash<QString, int> hexHeights_;
+  mutable QHash<qsizetype, int> hexHeightsByLength_;
   // Pictures of the rows drawn last, by everything they show and their size.
-  mutable QCache<QString, QPixmap> rowPictures_;
+  struct RowPictureKey {
+    int direction;
+    QString time;
+    QString hex;
+    QSize size;
+    qreal ratio;
+    friend bool operator==(const RowPictureKey&, const RowPictureKey&) = default;
+    friend size_t qHash(const RowPictureKey& key, size_t seed = 0) {
+      return qHashMulti(seed, key.direction, key.time, key.hex, key.size.width(), key.size.height(),
+                        key.ratio);
+    }
+  };
+  mutable QCache<RowPictureKey, QPixmap> rowPictures_;
+  // Empty rows by direction, size and pixel ratio.
+  struct EmptyRowKey {
+    bool tx;
+    QSize size;
+    qreal ratio;
+    friend bool operator==(const EmptyRowKey&, const EmptyRowKey&) = default;
+    friend size_t qHash(const EmptyRowKey& key, size_t seed = 0) {
+      return qHashMulti(seed, key.tx, key.size.width(), key.size.height(), key.ratio);
+    }
+  };
+  mutable QHash<EmptyRowKey, QPixmap> emptyRows_;
 };
 
 }  // namespace vantrel::serial_console
