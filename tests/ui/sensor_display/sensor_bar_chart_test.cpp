@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "shared/ui/frame_clock.h"
 
@@ -102,24 +104,41 @@ TEST_F(SensorBarChartTest, AStepRepaintsOnlyTheBarsThatMoveAndNothingWhenNoneDoe
   EXPECT_FALSE(painted.intersects(chart.barRect(3, 255).toAlignedRect()));
 }
 
-TEST_F(SensorBarChartTest, BarsAtAboutTheSameHeightRepaintAsOnePieceAndFarApartAsSeparatePieces) {
+TEST_F(SensorBarChartTest, EachMovedBarRepaintsAPieceAsWideAsItsLabelOrItsBar) {
   showSettledAt({100, 100, 100, 100, 100, 100, 100, 20});
   PaintRecorder recorder(chart);
 
-  // Channels 1 to 3 rise a little, channel 8 falls near the bottom: two pieces, the first across
-  // channels 1 to 3, and nothing between them repainted.
+  // Channels 1 to 3 rise a little, channel 8 falls near the bottom: a piece for each of them, the
+  // bars 1 to 3 at about the same height included, and nothing between them repainted.
   chart.setValues({104, 108, 106, 100, 100, 100, 100, 12});
   FrameClock::instance().stepNow();
   QApplication::processEvents();
   ASSERT_FALSE(recorder.regions.empty());
   const QRegion& first = recorder.regions.front();
-  EXPECT_EQ(first.rectCount(), 2);
-  const QRect high = chart.barRect(0, 108).toAlignedRect() | chart.barRect(2, 108).toAlignedRect();
-  const QRect low = chart.barRect(7, 20).toAlignedRect();
-  EXPECT_TRUE(first.intersects(high));
-  EXPECT_TRUE(first.intersects(low));
-  EXPECT_FALSE(first.intersects(chart.barRect(3, 100).toAlignedRect()));
-  EXPECT_FALSE(first.intersects(QRect(high.left(), low.top() - 30, high.width(), 30)));
+  // The column of a bar as wide as its widest label (the old or the new one) and a few pixels
+  // of antialiased edge and rounding on each side.
+  const auto column = [&](int channel) {
+    const double centre = chart.barRect(channel, 0).center().x();
+    const int halfWidth = chart.fontMetrics().horizontalAdvance(QStringLiteral("100")) / 2 + 4;
+    return QRect(QPoint(qFloor(centre) - halfWidth, 0),
+                 QPoint(qCeil(centre) + halfWidth, chart.height()));
+  };
+  const std::vector<int> moved = {0, 1, 2, 7};
+  for (const QRect& rectangle : first) {
+    EXPECT_TRUE(std::any_of(moved.begin(), moved.end(),
+                            [&](int channel) { return column(channel).contains(rectangle); }))
+        << rectangle.x() << "," << rectangle.y() << " " << rectangle.width() << "x"
+        << rectangle.height();
+  }
+  for (const int channel : moved) {
+    // The label, a few pixels above the bar, and the bar's top.
+    const QRectF bar = chart.barRect(channel, chart.drawnValues()[std::size_t(channel)]);
+    EXPECT_TRUE(first.contains(QPoint(qRound(bar.center().x()), qRound(bar.top()) - 12)))
+        << channel;
+    EXPECT_TRUE(first.contains(QPoint(qRound(bar.center().x()), qFloor(bar.top())))) << channel;
+  }
+  for (const int channel : {3, 4, 5, 6})
+    EXPECT_FALSE(first.intersects(column(channel))) << channel;
 }
 
 TEST_F(SensorBarChartTest, RepaintingWhatMovedShowsThePictureOfAWholeRedraw) {

@@ -16,32 +16,34 @@ namespace {
 // Room above the plot for the value label of a full bar.
 constexpr int kTopRoom = 20;
 constexpr int kValueLabelGap = 4;
-constexpr int kValueLabelWidth = 60;
 constexpr int kValueLabelHeight = 16;
 // Room around a bar that its antialiased edge may cover.
 constexpr int kEdgeRoom = 1;
+// Room beside a value label that its glyphs' antialiased edges may cover.
+constexpr int kLabelInkRoom = 2;
 
-// Joins the areas that share some height into one rectangle each. Bars at about the same height
-// then repaint as one piece of the window, a little wider than the bars, instead of a region of
-// many pieces that the window system gets one by one and that every widget on the way down from
-// the window clips against.
-std::vector<QRect> mergedAtSameHeight(std::vector<QRect> areas) {
-  std::vector<QRect> merged;
-  for (const QRect& area : areas) {
-    QRect joined = area;
-    // A join may reach areas passed before it: join until nothing more overlaps.
-    for (auto it = merged.begin(); it != merged.end();) {
-      if (it->top() <= joined.bottom() && joined.top() <= it->bottom()) {
-        joined |= *it;
-        merged.erase(it);
-        it = merged.begin();
-      } else {
-        ++it;
-      }
+// Gives the pieces that share some height, directly or through others, the top and bottom of
+// them all. A region cuts a piece into a rectangle for each band that another piece's top or
+// bottom starts; pieces of one height stay one rectangle each, so the window system gets a few
+// rectangles a frame instead of some forty, for a little more area.
+void levelAtSameHeight(std::vector<QRect>& pieces) {
+  std::vector<QRect*> byTop;
+  for (QRect& piece : pieces)
+    byTop.push_back(&piece);
+  std::sort(byTop.begin(), byTop.end(),
+            [](const QRect* a, const QRect* b) { return a->top() < b->top(); });
+  for (auto first = byTop.begin(); first != byTop.end();) {
+    int top = (*first)->top();
+    int bottom = (*first)->bottom();
+    auto last = std::next(first);
+    for (; last != byTop.end() && (*last)->top() <= bottom; ++last)
+      bottom = std::max(bottom, (*last)->bottom());
+    for (auto it = first; it != last; ++it) {
+      (*it)->setTop(top);
+      (*it)->setBottom(bottom);
     }
-    merged.push_back(joined);
+    first = last;
   }
-  return merged;
 }
 
 // The outline of `bar` down to the pixel row `bottom` at most. A repaint of a bar's top, the part
@@ -74,6 +76,7 @@ SensorBarChart::SensorBarChart(QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAttribute(Qt::WA_OpaquePaintEvent);
   labels_.fill(valueLabel(0));
+  shownLabelWidths_.fill(labels_[0].size().width());
 }
 
 const QStaticText& SensorBarChart::valueLabel(int value) {
@@ -107,10 +110,10 @@ std::vector<double> SensorBarChart::drawnValues() const {
 }
 
 QRect SensorBarChart::barArea(int channel, double height) const {
-  return changedArea(channel, height, 0);
+  return changedArea(channel, height, 0, labels_[static_cast<std::size_t>(channel)].size().width());
 }
 
-QRect SensorBarChart::changedArea(int channel, double from, double to) const {
+QRect SensorBarChart::changedArea(int channel, double from, double to, double labelWidth) const {
   const QRectF a = barRect(channel, from);
   const QRectF b = barRect(channel, to);
   // A label may stand taller than its line.
@@ -118,23 +121,29 @@ QRect SensorBarChart::changedArea(int channel, double from, double to) const {
   const double top = std::min(a.top(), b.top()) - kValueLabelGap - labelHeight;
   // Below the lower top and its rounding, both bars are the same.
   const double bottom = std::min(a.bottom(), std::max(a.top(), b.top()) + kBarRadius);
+  const double halfWidth = std::max(labelWidth / 2 + kLabelInkRoom, kBarWidth / 2.0);
   const double centre = a.center().x();
-  return QRectF(QPointF(centre - kValueLabelWidth / 2.0, top),
-                QPointF(centre + kValueLabelWidth / 2.0, bottom))
+  return QRectF(QPointF(centre - halfWidth, top), QPointF(centre + halfWidth, bottom))
       .toAlignedRect()
       .adjusted(-kEdgeRoom, -kEdgeRoom, kEdgeRoom, kEdgeRoom);
 }
 
 void SensorBarChart::updateMovedBars() {
   const std::vector<double> heights = heights_->current();
-  std::vector<QRect> moved;
+  // A piece for each bar that moved or whose label changed, as narrow as its label or bar: the
+  // strips between bars at about the same height are not repainted.
+  std::vector<QRect> pieces;
   for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
     const auto i = static_cast<std::size_t>(channel);
     if (heights[i] == shownHeights_[i] && target_[i] == shownValues_[i]) continue;
-    moved.push_back(changedArea(channel, shownHeights_[i], heights[i]));
+    const double labelWidth = labels_[i].size().width();
+    pieces.push_back(changedArea(channel, shownHeights_[i], heights[i],
+                                 std::max(labelWidth, shownLabelWidths_[i])));
+    shownLabelWidths_[i] = labelWidth;
   }
-  for (const QRect& area : mergedAtSameHeight(std::move(moved)))
-    update(area);
+  levelAtSameHeight(pieces);
+  for (const QRect& piece : pieces)
+    update(piece);
   shownHeights_ = heights;
   shownValues_ = target_;
 }
@@ -164,23 +173,35 @@ QRectF SensorBarChart::barRect(int channel, double value) const {
 void SensorBarChart::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     laidOutLabels_.clear();
-    for (std::size_t channel = 0; channel < labels_.size(); ++channel)
+    // The whole chart is painted again, each label as laid out in the new font.
+    for (std::size_t channel = 0; channel < labels_.size(); ++channel) {
       labels_[channel] = valueLabel(target_[channel]);
+      shownLabelWidths_[channel] = labels_[channel].size().width();
+    }
   }
   QWidget::changeEvent(event);
 }
 
 void SensorBarChart::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
   const QPixmap& axes = axesImage();
   const qreal ratio = axes.devicePixelRatio();
-  // Only what is repainted, a rectangle at a time: the kept image is copied rectangle by
-  // rectangle instead of being blended through the whole region's outline.
-  for (const QRect& rectangle : event->region())
+  std::array<QRect, kSensorChannelCount> areas;
+  for (std::size_t channel = 0; channel < areas.size(); ++channel)
+    areas[channel] = barArea(static_cast<int>(channel), shownHeights_[channel]);
+  // Only what is repainted, a rectangle at a time, each clipped to itself: a painter clipped to a
+  // rectangle fills far faster than one clipped to the outline of a region, and the kept image is
+  // copied instead of blended through that outline.
+  for (const QRect& rectangle : event->region()) {
+    painter.setClipRect(rectangle);
     painter.drawPixmap(rectangle, axes,
                        QRectF(rectangle.topLeft() * ratio, QSizeF(rectangle.size()) * ratio));
-  painter.setRenderHint(QPainter::Antialiasing);
-  paintBars(painter, event->region());
+    for (std::size_t channel = 0; channel < areas.size(); ++channel) {
+      if (rectangle.intersects(areas[channel]))
+        paintBar(painter, static_cast<int>(channel), rectangle.bottom() + 1);
+    }
+  }
 }
 
 const QPixmap& SensorBarChart::axesImage() {
@@ -218,26 +239,20 @@ void SensorBarChart::paintAxes(QPainter& painter, const QRectF& plot) const {
   painter.drawLine(plot.bottomLeft(), plot.bottomRight());
 }
 
-void SensorBarChart::paintBars(QPainter& painter, const QRegion& dirty) const {
+void SensorBarChart::paintBar(QPainter& painter, int channel, int repaintedBottom) const {
   const theme::ColorScheme& c = theme::colors();
-  for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
-    const auto i = static_cast<std::size_t>(channel);
-    if (!dirty.intersects(barArea(channel, shownHeights_[i]))) continue;
-    const QRectF bar = barRect(channel, shownHeights_[i]);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(c.primary);
-    // Filled down to where the repainted part of its column ends.
-    const QRect column(QPoint(static_cast<int>(std::floor(bar.left())) - kEdgeRoom, 0),
-                       QPoint(static_cast<int>(std::ceil(bar.right())) + kEdgeRoom, height()));
-    const int repaintedBottom = dirty.intersected(column).boundingRect().bottom() + 1;
-    if (bar.height() > 0) painter.drawPath(barPath(bar, repaintedBottom));
-    // Centred above the bar, its last line on the label's bottom edge.
-    const QSizeF label = labels_[i].size();
-    const double labelBottom = bar.top() - kValueLabelGap;
-    painter.setPen(c.onSurface);
-    painter.drawStaticText(
-        QPointF(bar.center().x() - label.width() / 2, labelBottom - label.height()), labels_[i]);
-  }
+  const auto i = static_cast<std::size_t>(channel);
+  const QRectF bar = barRect(channel, shownHeights_[i]);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(c.primary);
+  // Filled down to where the repainted part ends.
+  if (bar.height() > 0) painter.drawPath(barPath(bar, repaintedBottom));
+  // Centred above the bar, its last line on the label's bottom edge.
+  const QSizeF label = labels_[i].size();
+  const double labelBottom = bar.top() - kValueLabelGap;
+  painter.setPen(c.onSurface);
+  painter.drawStaticText(
+      QPointF(bar.center().x() - label.width() / 2, labelBottom - label.height()), labels_[i]);
 }
 
 }  // namespace vantrel

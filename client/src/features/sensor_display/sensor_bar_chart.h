@@ -19,8 +19,8 @@ class ValueTransition;
 // where they stand. The page that shows it names it. The grid, axes and labels stay the same
 // while the bars move, so they are drawn once per size into a kept image; each value's label is
 // laid out once. It stands on a card and paints the card's colour under itself, so
-// nothing behind it is drawn again; a step repaints only the bars that moved and the labels that
-// changed.
+// nothing behind it is drawn again; a step repaints only the bars that moved and their labels,
+// each in a piece of its own as wide as the label or the bar.
 class SensorBarChart : public QWidget {
   Q_OBJECT
 
@@ -57,12 +57,13 @@ class SensorBarChart : public QWidget {
  private:
   const QPixmap& axesImage();
   void paintAxes(QPainter& painter, const QRectF& plot) const;
-  void paintBars(QPainter& painter, const QRegion& dirty) const;
+  // The bar of `channel` down to the pixel row `repaintedBottom` at most, and its label.
+  void paintBar(QPainter& painter, int channel, int repaintedBottom) const;
   // The bar of `channel` at `height` with its value label above it.
   QRect barArea(int channel, double height) const;
-  // What changes when the bar of `channel` moves from one height to another: the labels and the
-  // bar between the two tops.
-  QRect changedArea(int channel, double from, double to) const;
+  // What changes when the bar of `channel` moves from one height to another with its value label
+  // (at most `labelWidth` wide) above it: the labels and the bar between the two tops.
+  QRect changedArea(int channel, double from, double to, double labelWidth) const;
   void updateMovedBars();
   const QStaticText& valueLabel(int value);
 
@@ -77,6 +78,8 @@ class SensorBarChart : public QWidget {
   // with to tell which bars it moves.
   std::vector<double> shownHeights_ = std::vector<double>(kSensorChannelCount);
   ChannelValues shownValues_{};
+  // The widths of the labels last painted: a step repaints where they stood.
+  std::array<double, kSensorChannelCount> shownLabelWidths_{};
 };
 
 }  // namespace vantrel
