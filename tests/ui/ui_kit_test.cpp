@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QToolTip>
 #include <functional>
 #include <set>
 #include <utility>
@@ -33,28 +35,73 @@ class UiKitTest : public ::testing::Test {
   void SetUp() override { testing::useLocale(AppLocale::en()); }
 };
 
+// The tooltip shown to a user who points at `widget`.
+QString tooltipShownFor(QWidget& widget) {
+  QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget.mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(&widget, &help);
+  const QString shown = QToolTip::text();
+  QToolTip::hideText();
+  return shown;
+}
+
+// Counts the changes of a widget's tooltip.
+class TooltipChanges : public QObject {
+ public:
+  explicit TooltipChanges(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ToolTipChange) ++count;
+    return false;
+  }
+};
+
 TEST_F(UiKitTest, ChannelTileShowsTwoOrThreeLinesAndDescribesItselfInItsTooltip) {
   SensorChannelTile plain(3, true, QStringLiteral("On"));
   EXPECT_EQ(plain.lines(), (QStringList{"CH3", "On"}));
-  EXPECT_EQ(plain.toolTip(), QStringLiteral("CH3 On"));
-  EXPECT_EQ(plain.accessibleName(), plain.toolTip());
+  EXPECT_EQ(tooltipShownFor(plain), QStringLiteral("CH3 On"));
+  EXPECT_EQ(plain.accessibleName(), QStringLiteral("CH3 On"));
   EXPECT_EQ(plain.width(), SensorChannelTile::kWidth);
 
   SensorChannelTile valued(8, false, QStringLiteral("Value"), QStringLiteral("128"));
   EXPECT_EQ(valued.lines(), (QStringList{"CH8", "Value", "128"}));
-  EXPECT_EQ(valued.toolTip(), QStringLiteral("CH8 Value 128"));
+  EXPECT_EQ(tooltipShownFor(valued), QStringLiteral("CH8 Value 128"));
+  EXPECT_EQ(valued.accessibleName(), QStringLiteral("CH8 Value 128"));
 }
 
-TEST_F(UiKitTest, ChannelTileDescriptionFollowsItsLabelAndValue) {
+TEST_F(UiKitTest, ChannelTileTooltipFollowsItsLinesWhenAskedForAndNotOnEveryValue) {
   SensorChannelTile tile(2, false, QStringLiteral("Off"), QStringLiteral("12"));
-  tile.setValue(QStringLiteral("13"));
-  EXPECT_EQ(tile.toolTip(), QStringLiteral("CH2 Off 13"));
+  TooltipChanges changes(tile);
+  for (const char* value : {"13", "14", "13"})
+    tile.setValue(QString::fromLatin1(value));
   tile.setLabel(QStringLiteral("On"));
-  EXPECT_EQ(tile.toolTip(), QStringLiteral("CH2 On 13"));
+  EXPECT_EQ(changes.count, 0);
+  EXPECT_EQ(tooltipShownFor(tile), QStringLiteral("CH2 On 13"));
+  EXPECT_EQ(tooltipShownFor(tile), QStringLiteral("CH2 On 13"));
+  EXPECT_EQ(changes.count, 1);
   tile.setValue(std::nullopt);
   EXPECT_EQ(tile.lines(), (QStringList{"CH2", "On"}));
+  EXPECT_EQ(tooltipShownFor(tile), QStringLiteral("CH2 On"));
+  EXPECT_EQ(changes.count, 2);
+}
+
+TEST_F(UiKitTest, ChannelTileAccessibleNameFollowsItsLinesWhileAnAssistiveToolListens) {
+  SensorChannelTile tile(2, false, QStringLiteral("Off"), QStringLiteral("12"));
+  tile.setValue(QStringLiteral("13"));
+  // A tool that starts listening finds the lines as they are, and every change after.
+  QAccessible::setActive(true);
+  EXPECT_EQ(tile.accessibleName(), QStringLiteral("CH2 Off 13"));
+  tile.setLabel(QStringLiteral("On"));
+  EXPECT_EQ(tile.accessibleName(), QStringLiteral("CH2 On 13"));
+  tile.setValue(std::nullopt);
+  EXPECT_EQ(tile.accessibleName(), QStringLiteral("CH2 On"));
   EXPECT_EQ(tile.toolTip(), QStringLiteral("CH2 On"));
-  EXPECT_EQ(tile.accessibleName(), tile.toolTip());
+  QAccessible::setActive(false);
+  tile.setValue(QStringLiteral("9"));
+  EXPECT_EQ(tile.accessibleName(), QStringLiteral("CH2 On"));
+  EXPECT_EQ(tooltipShownFor(tile), QStringLiteral("CH2 On 9"));
+  EXPECT_EQ(tile.accessibleName(), QStringLiteral("CH2 On 9"));
 }
 
 TEST_F(UiKitTest, ChannelTileGrowsForALabelOnTwoLinesInsteadOfOverlappingTheOthers) {

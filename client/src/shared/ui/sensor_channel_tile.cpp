@@ -63,6 +63,12 @@ SensorChannelTile::SensorChannelTile(int channel, bool active, const QString& la
   column->addWidget(value_);
   setLabel(label);
   setValue(std::move(value));
+  updateDescription();
+  QAccessible::installActivationObserver(this);
+}
+
+SensorChannelTile::~SensorChannelTile() {
+  QAccessible::removeActivationObserver(this);
 }
 
 void SensorChannelTile::setActive(bool active, Motion motion) {
@@ -92,7 +98,7 @@ void SensorChannelTile::setLabel(const QString& label) {
     constexpr int width = kWidth - 2 * kPadding;
     label_->setFixedSize(width, labelTextSize(*label_, label, width).height());
   }
-  updateDescription();
+  linesChanged();
 }
 
 void SensorChannelTile::setValue(std::optional<QString> value) {
@@ -100,7 +106,7 @@ void SensorChannelTile::setValue(std::optional<QString> value) {
     return;
   value_->setVisible(value.has_value());
   value_->setText(value.value_or(QString()));
-  updateDescription();
+  linesChanged();
 }
 
 void SensorChannelTile::setBackdrop(const QColor& color) {
@@ -123,13 +129,28 @@ QVector<QColor> SensorChannelTile::drawnColors() const {
   return transition_->current();
 }
 
+void SensorChannelTile::linesChanged() {
+  descriptionStale_ = true;
+  if (assistiveToolListens_) updateDescription();
+}
+
+void SensorChannelTile::accessibilityActiveChanged(bool active) {
+  assistiveToolListens_ = active;
+  updateDescription();
+}
+
 void SensorChannelTile::updateDescription() {
+  if (!descriptionStale_) return;
+  descriptionStale_ = false;
   QString text = QStringLiteral("CH%1 %2").arg(channel_).arg(label_->text());
   if (!value_->isHidden()) text += QLatin1Char(' ') + value_->text();
-  // Redraws set the same texts again and again.
-  if (text == toolTip()) return;
   setToolTip(text);
   setAccessibleName(text);
+}
+
+bool SensorChannelTile::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) updateDescription();
+  return QWidget::event(event);
 }
 
 bool SensorChannelTile::eventFilter(QObject* watched, QEvent* event) {
