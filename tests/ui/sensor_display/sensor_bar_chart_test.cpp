@@ -173,6 +173,25 @@ TEST_F(SensorBarChartTest, RepaintingPartOfABarShowsThatPartOfTheWholeBar) {
   }
 }
 
+TEST_F(SensorBarChartTest, EachBarIsFilledDownToTheAxisAndNothingBesideIt) {
+  chart.setValues({255, 128, 40, 5, 0, 200, 90, 1}, Motion::atOnce);
+  const QImage picture = chart.grab().toImage();
+  const QColor bar = theme::colors().primary;
+  const QColor card = theme::colors().surface;
+  const int axis = qFloor(chart.plotArea().bottom());
+  for (const int channel : {0, 1, 2, 5, 6}) {
+    SCOPED_TRACE(channel);
+    const QRectF drawn = chart.barRect(channel, chart.values()[std::size_t(channel)]);
+    const int x = qRound(drawn.center().x());
+    for (const double depth : {0.25, 0.5, 0.75})
+      EXPECT_EQ(picture.pixelColor(x, qRound(drawn.top() + drawn.height() * depth)), bar) << depth;
+    EXPECT_EQ(picture.pixelColor(x, axis - 1), bar);
+    // Beside the bar, half way between it and the next one: the card.
+    const int beside = qRound(drawn.right() + 6);
+    EXPECT_EQ(picture.pixelColor(beside, qRound(drawn.top() + drawn.height() / 2)), card);
+  }
+}
+
 TEST_F(SensorBarChartTest, PaintsTheWholeOfItselfSoNothingBehindItIsDrawnAgain) {
   EXPECT_TRUE(chart.testAttribute(Qt::WA_OpaquePaintEvent));
   chart.setValues({0, 0, 0, 0, 0, 0, 0, 0});

@@ -185,8 +185,7 @@ void SensorBarChart::changeEvent(QEvent* event) {
 void SensorBarChart::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QPixmap& axes = axesImage();
-  const qreal ratio = axes.devicePixelRatio();
+  updateKeptImages();
   std::array<QRect, kSensorChannelCount> areas;
   for (std::size_t channel = 0; channel < areas.size(); ++channel)
     areas[channel] = barArea(static_cast<int>(channel), shownHeights_[channel]);
@@ -195,8 +194,7 @@ void SensorBarChart::paintEvent(QPaintEvent* event) {
   // copied instead of blended through that outline.
   for (const QRect& rectangle : event->region()) {
     painter.setClipRect(rectangle);
-    painter.drawPixmap(rectangle, axes,
-                       QRectF(rectangle.topLeft() * ratio, QSizeF(rectangle.size()) * ratio));
+    copyKept(painter, axes_, rectangle);
     for (std::size_t channel = 0; channel < areas.size(); ++channel) {
       if (rectangle.intersects(areas[channel]))
         paintBar(painter, static_cast<int>(channel), rectangle.bottom() + 1);
@@ -204,10 +202,15 @@ void SensorBarChart::paintEvent(QPaintEvent* event) {
   }
 }
 
-const QPixmap& SensorBarChart::axesImage() {
+void SensorBarChart::copyKept(QPainter& painter, const QPixmap& image, const QRect& area) const {
+  const qreal ratio = image.devicePixelRatio();
+  painter.drawPixmap(area, image, QRectF(area.topLeft() * ratio, QSizeF(area.size()) * ratio));
+}
+
+void SensorBarChart::updateKeptImages() {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
-  if (axes_.size() == pixels && axes_.devicePixelRatio() == ratio) return axes_;
+  if (axes_.size() == pixels && axes_.devicePixelRatio() == ratio) return;
   axes_ = QPixmap(pixels);
   axes_.setDevicePixelRatio(ratio);
   // The card's colour: the chart covers what lies behind it.
@@ -215,7 +218,16 @@ const QPixmap& SensorBarChart::axesImage() {
   QPainter painter(&axes_);
   painter.setRenderHint(QPainter::Antialiasing);
   paintAxes(painter, plotArea());
-  return axes_;
+  painter.end();
+  fullBars_ = axes_.copy();
+  painter.begin(&fullBars_);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(theme::colors().primary);
+  for (int channel = 0; channel < static_cast<int>(kSensorChannelCount); ++channel) {
+    const QRectF bar = barRect(channel, kChannelValueMax);
+    painter.drawPath(barPath(bar, static_cast<int>(std::ceil(bar.bottom()))));
+  }
 }
 
 void SensorBarChart::paintAxes(QPainter& painter, const QRectF& plot) const {
@@ -243,10 +255,21 @@ void SensorBarChart::paintBar(QPainter& painter, int channel, int repaintedBotto
   const theme::ColorScheme& c = theme::colors();
   const auto i = static_cast<std::size_t>(channel);
   const QRectF bar = barRect(channel, shownHeights_[i]);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(c.primary);
-  // Filled down to where the repainted part ends.
-  if (bar.height() > 0) painter.drawPath(barPath(bar, repaintedBottom));
+  if (bar.height() > 0) {
+    // The top with its rounding is drawn; below it, each row of a bar is that row of the full
+    // bar, copied from the kept image.
+    const int straightFrom =
+        static_cast<int>(std::ceil(bar.top() + std::min<double>(kBarRadius, bar.height())));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.primary);
+    painter.drawPath(barPath(bar, straightFrom));
+    if (repaintedBottom > straightFrom) {
+      copyKept(
+          painter, fullBars_,
+          QRect(QPoint(static_cast<int>(std::floor(bar.left())) - kEdgeRoom, straightFrom),
+                QPoint(static_cast<int>(std::ceil(bar.right())) + kEdgeRoom, repaintedBottom - 1)));
+    }
+  }
   // Centred above the bar, its last line on the label's bottom edge.
   const QSizeF label = labels_[i].size();
   const double labelBottom = bar.top() - kValueLabelGap;

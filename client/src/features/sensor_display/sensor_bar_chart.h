@@ -17,7 +17,8 @@ class ValueTransition;
 // The eight channel values as bars on a fixed 0..255 scale, one group per channel labelled CH1
 // to CH8, each bar carrying its value. A change of values slides the bars there linearly from
 // where they stand. The page that shows it names it. The grid, axes and labels stay the same
-// while the bars move, so they are drawn once per size into a kept image; each value's label is
+// while the bars move, so they are drawn once per size into a kept image, and so are the bars at
+// their full height, whose rows below the rounded top any lower bar shares; each value's label is
 // laid out once. It stands on a card and paints the card's colour under itself, so
 // nothing behind it is drawn again; a step repaints only the bars that moved and their labels,
 // each in a piece of its own as wide as the label or the bar.
@@ -55,7 +56,10 @@ class SensorBarChart : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const QPixmap& axesImage();
+  // Draws the kept images again when the size changed.
+  void updateKeptImages();
+  // Copies `area` of a kept image to the same place.
+  void copyKept(QPainter& painter, const QPixmap& image, const QRect& area) const;
   void paintAxes(QPainter& painter, const QRectF& plot) const;
   // The bar of `channel` down to the pixel row `repaintedBottom` at most, and its label.
   void paintBar(QPainter& painter, int channel, int repaintedBottom) const;
@@ -71,6 +75,8 @@ class SensorBarChart : public QWidget {
   // The bar heights, on the way to the target.
   ValueTransition* heights_;
   QPixmap axes_;
+  // The axes with every bar full: the rows of a bar below its rounded top, to copy.
+  QPixmap fullBars_;
   std::array<QStaticText, kSensorChannelCount> labels_;
   // Value labels laid out once each: the values keep coming back.
   QHash<int, QStaticText> laidOutLabels_;
