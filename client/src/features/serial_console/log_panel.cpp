@@ -93,14 +93,11 @@ bool LogPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QRegion LogPanel::uncoveredByRows(const QRect& rect) const {
-  QRegion uncovered(rect);
-  for (QModelIndex row = list_->indexAt(rect.topLeft()); row.isValid();
-       row = row.siblingAtRow(row.row() + 1)) {
-    const QRect rowRect = list_->visualRect(row);
-    if (rowRect.top() > rect.bottom()) break;
-    uncovered -= rowRect;
-  }
-  return uncovered;
+  if (model_->rowCount() == 0) return rect;
+  // The rows lie edge to edge (the list puts no space between them), oldest at the top.
+  const QRect rows = list_->visualRect(model_->index(0))
+                         .united(list_->visualRect(model_->index(model_->rowCount() - 1)));
+  return QRegion(rect) - rows;
 }
 
 void LogPanel::retranslate() {

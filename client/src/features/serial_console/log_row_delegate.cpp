@@ -131,33 +131,33 @@ LogRowDelegate::Geometry LogRowDelegate::geometryFor(const QRect& row, int hexHe
           QRectF(hexLeft, top, row.right() - kPaddingX - hexLeft, hexHeight)};
 }
 
-int LogRowDelegate::hexHeightFor(const QString& hex, int rowWidth) const {
-  if (rowWidth != measuredWidth_ || hexHeights_.size() > kMaxMeasuredTexts) {
-    hexHeights_.clear();
-    hexHeightsByLength_.clear();
+int LogRowDelegate::rowHeightFor(const QString& hex, int rowWidth) const {
+  if (rowWidth != measuredWidth_ || rowHeights_.size() > kMaxMeasuredTexts) {
+    rowHeights_.clear();
+    rowHeightsByLength_.clear();
     measuredWidth_ = rowWidth;
   }
   const auto measure = [&] {
     QTextLayout layout(hex);
-    return layoutHex(layout, hexWidthFor(rowWidth));
+    const int hexHeight = layoutHex(layout, hexWidthFor(rowWidth));
+    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(timeFont_).height()));
+    return std::max(hexHeight, lineHeight) + 2 * (kPaddingY + kRowGap);
   };
   if (hexFixedPitch_) {
-    auto height = hexHeightsByLength_.constFind(hex.size());
-    if (height == hexHeightsByLength_.constEnd())
-      height = hexHeightsByLength_.insert(hex.size(), measure());
+    auto height = rowHeightsByLength_.constFind(hex.size());
+    if (height == rowHeightsByLength_.constEnd())
+      height = rowHeightsByLength_.insert(hex.size(), measure());
     return *height;
   }
-  auto height = hexHeights_.constFind(hex);
-  if (height == hexHeights_.constEnd()) height = hexHeights_.insert(hex, measure());
+  auto height = rowHeights_.constFind(hex);
+  if (height == rowHeights_.constEnd()) height = rowHeights_.insert(hex, measure());
   return *height;
 }
 
 QSize LogRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int rowWidth =
       view_->viewport()->width() > 0 ? view_->viewport()->width() : option.rect.width();
-  const int hexHeight = hexHeightFor(index.data(Qt::DisplayRole).toString(), rowWidth);
-  const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(timeFont_).height()));
-  return {rowWidth, std::max(hexHeight, lineHeight) + 2 * (kPaddingY + kRowGap)};
+  return {rowWidth, rowHeightFor(index.data(Qt::DisplayRole).toString(), rowWidth)};
 }
 
 void LogRowDelegate::drawTime(QPainter* painter, const QString& time, const QRectF& rect) const {

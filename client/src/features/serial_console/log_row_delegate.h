@@ -59,10 +59,10 @@ class LogRowDelegate : public QStyledItemDelegate {
   void drawRow(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
   // The row's background and its box without texts, for a row of `size` and direction.
   QPixmap emptyRow(bool tx, QSize size, qreal ratio) const;
-  // The height of the wrapped hex text, measured once for each text; in a fixed-pitch face once
+  // The height of the row of a hex text, measured once for each text; in a fixed-pitch face once
   // for each length of text, as the log's hex is pairs of digits between single blanks: the
   // length alone decides where lines can break and how wide each piece is.
-  int hexHeightFor(const QString& hex, int rowWidth) const;
+  int rowHeightFor(const QString& hex, int rowWidth) const;
 
   QAbstractItemView* view_;
   QFont labelFont_;
@@ -70,12 +70,12 @@ class LogRowDelegate : public QStyledItemDelegate {
   QFont hexFont_;
   int timeWidth_;
   bool hexFixedPitch_;
-  // Hex heights by text (or by its length, see hexHeightFor), for the width they were measured
-  // at: the view asks for every row's height whenever a row comes or goes, which is hundreds of
-  // times a second while polling.
+  // Row heights by hex text (or by its length, see rowHeightFor), for the width they were
+  // measured at: the view asks for every row's height whenever a row comes or goes, which is
+  // hundreds of times a second while polling.
   mutable int measuredWidth_ = -1;
-  mutable QHash<QString, int> hexHeights_;
-  mutable QHash<qsizetype, int> hexHeightsByLength_;
+  mutable QHash<QString, int> rowHeights_;
+  mutable QHash<qsizetype, int> rowHeightsByLength_;
   // Pictures of the rows drawn last, by everything they show and their size.
   struct RowPictureKey {
     int direction;
