@@ -29,6 +29,8 @@ constexpr int kKeptRowPictures = 32;
 constexpr qsizetype kMaxMeasuredTexts = 1000;
 // Row sizes come and go with the list's width; a few sizes serve the rows of one width.
 constexpr qsizetype kMaxEmptyRows = 16;
+// Texts that come back, such as the requests of a polled board, stay laid out.
+constexpr int kKeptHexLayouts = 32;
 // The widest time the row shows; all of its figures take the same width.
 const QString kTimePattern = QStringLiteral("00:00:00");
 
@@ -82,7 +84,8 @@ LogRowDelegate::LogRowDelegate(QAbstractItemView* view)
       hexFont_(monospaceFont()),
       timeWidth_(measureTimeWidth()),
       hexFixedPitch_(QFontInfo(hexFont_).fixedPitch()),
-      rowPictures_(kKeptRowPictures) {
+      rowPictures_(kKeptRowPictures),
+      hexLayouts_(kKeptHexLayouts) {
   labelFont_.setWeight(QFont::Bold);
 }
 
@@ -114,6 +117,15 @@ int LogRowDelegate::layoutHex(QTextLayout& layout, int width) const {
   }
   layout.endLayout();
   return static_cast<int>(std::ceil(height));
+}
+
+const LogRowDelegate::LaidOutHex& LogRowDelegate::laidOutHex(const QString& hex, int width) const {
+  const LaidOutHexKey key{hex, width};
+  if (const LaidOutHex* kept = hexLayouts_.object(key)) return *kept;
+  auto* laidOut = new LaidOutHex{QTextLayout(hex), 0};
+  laidOut->height = layoutHex(laidOut->layout, width);
+  hexLayouts_.insert(key, laidOut);
+  return *laidOut;
 }
 
 LogRowDelegate::Geometry LogRowDelegate::geometryFor(const QRect& row, int hexHeight) const {
@@ -214,8 +226,9 @@ void LogRowDelegate::drawRow(QPainter* painter, const QRect& rect, const QModelI
   const bool tx =
       index.data(SerialLogModel::directionRole).toInt() == static_cast<int>(SerialLogDirection::tx);
   const RowColors colors = colorsFor(tx);
-  QTextLayout hex(index.data(Qt::DisplayRole).toString());
-  const Geometry geometry = geometryFor(rect, layoutHex(hex, hexWidthFor(rect.width())));
+  const LaidOutHex& hex =
+      laidOutHex(index.data(Qt::DisplayRole).toString(), hexWidthFor(rect.width()));
+  const Geometry geometry = geometryFor(rect, hex.height);
 
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setFont(labelFont_);
@@ -228,7 +241,7 @@ void LogRowDelegate::drawRow(QPainter* painter, const QRect& rect, const QModelI
   drawTime(painter, index.data(SerialLogModel::timeRole).toString(), geometry.time);
 
   painter->setPen(theme::colors().onSurface);
-  hex.draw(painter, geometry.hex.topLeft());
+  hex.layout.draw(painter, geometry.hex.topLeft());
 }
 
 }  // namespace vantrel::serial_console

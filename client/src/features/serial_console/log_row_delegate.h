@@ -5,9 +5,9 @@
 #include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 class QAbstractItemView;
-class QTextLayout;
 
 namespace vantrel::serial_console {
 
@@ -55,6 +55,13 @@ class LogRowDelegate : public QStyledItemDelegate {
   int measureTimeWidth() const;
   // Lays out the hex text for the given width; returns its height.
   int layoutHex(QTextLayout& layout, int width) const;
+  struct LaidOutHex {
+    QTextLayout layout;
+    int height = 0;
+  };
+  // The hex text laid out for `width`, kept for the next rows of the same text (a polled board
+  // is asked with the same bytes every time).
+  const LaidOutHex& laidOutHex(const QString& hex, int width) const;
   void drawTime(QPainter* painter, const QString& time, const QRectF& rect) const;
   void drawRow(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
   // The row's background and its box without texts, for a row of `size` and direction.
@@ -101,6 +108,15 @@ class LogRowDelegate : public QStyledItemDelegate {
     }
   };
   mutable QHash<EmptyRowKey, QPixmap> emptyRows_;
+  struct LaidOutHexKey {
+    QString hex;
+    int width;
+    friend bool operator==(const LaidOutHexKey&, const LaidOutHexKey&) = default;
+    friend size_t qHash(const LaidOutHexKey& key, size_t seed = 0) {
+      return qHashMulti(seed, key.hex, key.width);
+    }
+  };
+  mutable QCache<LaidOutHexKey, LaidOutHex> hexLayouts_;
 };
 
 }  // namespace vantrel::serial_console
