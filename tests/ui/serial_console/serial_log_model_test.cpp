@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "features/serial_console/log_time_format.h"
 #include "features/serial_console/serial_log_model.h"
 
 namespace vantrel::serial_console {
@@ -11,8 +12,7 @@ namespace {
 SerialLogEntry entryNumber(int number) {
   const std::uint8_t byte = static_cast<std::uint8_t>(number);
   return {number % 2 == 0 ? SerialLogDirection::tx : SerialLogDirection::rx,
-          formatSerialHex(ByteView(&byte, 1)),
-          {}};
+          formatSerialHex(ByteView(&byte, 1)), WallClockTime(std::chrono::seconds(number))};
 }
 
 // The model follows a log of at most `capacity` entries as `count` entries are logged one by one;
@@ -29,6 +29,8 @@ void expectRowsFollowTheLog(int capacity, int count) {
       SCOPED_TRACE(testing::Message() << "logged " << logged << ", row " << row);
       EXPECT_EQ(model.data(model.index(row), Qt::DisplayRole).toString().toStdString(),
                 log[static_cast<std::size_t>(row)].hex);
+      EXPECT_EQ(model.data(model.index(row), SerialLogModel::timeRole).toString().toStdString(),
+                formatLogTime(log[static_cast<std::size_t>(row)].timestamp));
       EXPECT_EQ(model.entry(row), log[static_cast<std::size_t>(row)]);
     }
   }

@@ -94,10 +94,11 @@ bool LogPanel::eventFilter(QObject* watched, QEvent* event) {
 
 QRegion LogPanel::uncoveredByRows(const QRect& rect) const {
   if (model_->rowCount() == 0) return rect;
-  // The rows lie edge to edge (the list puts no space between them), oldest at the top.
-  const QRect rows = list_->visualRect(model_->index(0))
-                         .united(list_->visualRect(model_->index(model_->rowCount() - 1)));
-  return QRegion(rect) - rows;
+  // The rows lie edge to edge (the list puts no space between them) from the top of the list's
+  // content, which is never below the top of its inside: everything above the newest row's
+  // bottom, across the rows' width, is a row.
+  const QRect newest = list_->visualRect(model_->index(model_->rowCount() - 1));
+  return QRegion(rect) - QRect(QPoint(newest.left(), rect.top()), newest.bottomRight());
 }
 
 void LogPanel::retranslate() {

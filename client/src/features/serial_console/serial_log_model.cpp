@@ -17,6 +17,8 @@ bool SerialLogModel::update(const std::deque<SerialLogEntry>& entries, std::uint
                    entries_.begin() + static_cast<std::ptrdiff_t>(delta.removeFront));
     shownHex_.erase(shownHex_.begin(),
                     shownHex_.begin() + static_cast<std::ptrdiff_t>(delta.removeFront));
+    shownTime_.erase(shownTime_.begin(),
+                     shownTime_.begin() + static_cast<std::ptrdiff_t>(delta.removeFront));
     endRemoveRows();
   }
   if (delta.append > 0) {
@@ -25,8 +27,10 @@ bool SerialLogModel::update(const std::deque<SerialLogEntry>& entries, std::uint
     entries_.insert(entries_.end(), entries.end() - static_cast<std::ptrdiff_t>(delta.append),
                     entries.end());
     for (auto added = entries_.end() - static_cast<std::ptrdiff_t>(delta.append);
-         added != entries_.end(); ++added)
+         added != entries_.end(); ++added) {
       shownHex_.push_back(toQString(added->hex).toUpper());
+      shownTime_.push_back(toQString(formatLogTime(added->timestamp)));
+    }
     endInsertRows();
   }
   return true;
@@ -46,7 +50,7 @@ QVariant SerialLogModel::data(const QModelIndex& index, int role) const {
     case directionRole:
       return static_cast<int>(row.direction);
     case timeRole:
-      return toQString(formatLogTime(row.timestamp));
+      return shownTime_[static_cast<std::size_t>(index.row())];
     case identifierRole:
       return tx ? QStringLiteral("serial-log-row-tx") : QStringLiteral("serial-log-row-rx");
     default:

@@ -36,9 +36,10 @@ class SerialLogModel : public QAbstractListModel {
 
  private:
   std::vector<SerialLogEntry> entries_;
-  // Each row's hex text as shown, made once when the row comes: the view asks for it on every
-  // layout of the list.
+  // Each row's hex text and time as shown, made once when the row comes: the view asks for them
+  // on every layout and every repaint of the list.
   std::vector<QString> shownHex_;
+  std::vector<QString> shownTime_;
   std::uint64_t loggedCount_ = 0;
 };
 
