@@ -39,6 +39,9 @@ QFont monospaceFont() {
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
   font.setPixelSize(kHexFontSize);
+  // Hex digits and blanks need no shaping (no ligatures, no kerning in a fixed-pitch face): the
+  // same glyphs at the same places, laid out in about two thirds of the time.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 
