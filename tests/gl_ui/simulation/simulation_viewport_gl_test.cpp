@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -202,6 +204,50 @@ TEST_F(SimulationViewportGlTest, AMovedCarIsDrawnWhereItWasAndWhereItIsAsAWholeF
       }
     }
   }
+}
+
+// The window shows the frame: a move repaints the bands round the car's old and new outlines, and
+// the screen then has the new frame's pixels there, where no button or readout lies over them.
+TEST_F(SimulationViewportGlTest, AMovedCarIsPaintedIntoTheWindowAsTheFrameHasIt) {
+  make(straight);
+  ASSERT_TRUE(waitUntilReady());
+  SimulationRenderer* renderer = view->renderer();
+  ASSERT_EQ(renderer->devicePixelRatioF(), 1.0);
+  const int drawnBefore = renderer->renderedFrameCount();
+  view->setParameters({0.3, DeviceBoardType::straight, 66, true});
+  ASSERT_TRUE(testing::waitFor([&] { return renderer->renderedFrameCount() > drawnBefore; }));
+  const QImage drawn = frame();
+  QRegion compared = renderer->lastRenderedArea();
+  ASSERT_GT(compared.rectCount(), 1);
+  for (const char* over :
+       {"simulation-angle-readout", "simulation-top-view-button", "simulation-reset-view-button"}) {
+    const auto* widget = view->findChild<QWidget*>(QLatin1String(over));
+    ASSERT_NE(widget, nullptr) << over;
+    compared -= QRect(renderer->mapFrom(view.get(), widget->pos()), widget->size());
+  }
+  ASSERT_GT(pixelCount(compared), pixelCount(renderer->lastRenderedArea()) / 2);
+
+  QWidget* window = renderer->window();
+  const QPoint inWindow = renderer->mapTo(window, QPoint(0, 0));
+  const auto wrongPixels = [&] {
+    const QImage shown = renderer->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(QRect(inWindow, drawn.size()));
+    int wrong = 0;
+    for (const QRect& part : compared) {
+      for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+          if (shown.pixel(x, y) != drawn.pixel(x, y)) ++wrong;
+        }
+      }
+    }
+    return wrong;
+  };
+  int wrong = -1;
+  EXPECT_TRUE(testing::waitFor([&] { return (wrong = wrongPixels()) == 0; }));
+  EXPECT_EQ(wrong, 0);
 }
 
 // The pixels in which two frames of the same size differ, and the largest difference of a colour

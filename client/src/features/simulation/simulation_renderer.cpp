@@ -5,6 +5,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <QVector3D>
@@ -215,13 +216,19 @@ QImage SimulationRenderer::grabFramebuffer() {
   return frame_;
 }
 
-void SimulationRenderer::paintEvent(QPaintEvent*) {
+void SimulationRenderer::paintEvent(QPaintEvent* event) {
   if (!context_) initializeGl();
   renderFrame();
   QPainter painter(this);
   if (frame_.isNull()) {
     painter.fillRect(rect(), clearColor_);
-  } else {
+    return;
+  }
+  // One rectangle at a time: the toolkit copies an image into a clip of many rectangles (a moved
+  // car's bands) row by row and hands the rows to helper threads, whose wake-ups cost more than
+  // the copy; into one rectangle it copies on this thread.
+  for (const QRect& part : event->region()) {
+    painter.setClipRect(part);
     painter.drawImage(QPoint(0, 0), frame_);
   }
 }
