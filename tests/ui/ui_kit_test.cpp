@@ -30,6 +30,8 @@
 namespace vantrel {
 namespace {
 
+using testing::EventCounter;
+
 class UiKitTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::useLocale(AppLocale::en()); }
@@ -43,19 +45,6 @@ QString tooltipShownFor(QWidget& widget) {
   QToolTip::hideText();
   return shown;
 }
-
-// Counts the changes of a widget's tooltip.
-class TooltipChanges : public QObject {
- public:
-  explicit TooltipChanges(QWidget& widget) { widget.installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::ToolTipChange) ++count;
-    return false;
-  }
-};
 
 TEST_F(UiKitTest, ChannelTileShowsTwoOrThreeLinesAndDescribesItselfInItsTooltip) {
   SensorChannelTile plain(3, true, QStringLiteral("On"));
@@ -72,7 +61,7 @@ TEST_F(UiKitTest, ChannelTileShowsTwoOrThreeLinesAndDescribesItselfInItsTooltip)
 
 TEST_F(UiKitTest, ChannelTileTooltipFollowsItsLinesWhenAskedForAndNotOnEveryValue) {
   SensorChannelTile tile(2, false, QStringLiteral("Off"), QStringLiteral("12"));
-  TooltipChanges changes(tile);
+  EventCounter changes(tile, QEvent::ToolTipChange);
   for (const char* value : {"13", "14", "13"})
     tile.setValue(QString::fromLatin1(value));
   tile.setLabel(QStringLiteral("On"));
@@ -356,19 +345,6 @@ TEST_F(UiKitTest, ClampedLabelKeepsItsLinesOnlyForTheTextAndFontTheyWereLaidOutI
   expectLinesOfAFreshLabel("a Chinese text");
 }
 
-// Counts the layout requests a widget receives.
-class LayoutRequests : public QObject {
- public:
-  explicit LayoutRequests(QWidget& widget) { widget.installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::LayoutRequest) ++count;
-    return false;
-  }
-};
-
 TEST_F(UiKitTest, ChannelTileTakesNewValuesAndLabelsOfTheSameHeightWithoutLayingOutThePage) {
   QWidget page;
   auto* tile = new SensorChannelTile(4, false, QStringLiteral("Value"), QStringLiteral("7"));
@@ -380,8 +356,8 @@ TEST_F(UiKitTest, ChannelTileTakesNewValuesAndLabelsOfTheSameHeightWithoutLaying
     for (int pass = 0; pass < 3; ++pass)
       QApplication::processEvents();
   };
-  LayoutRequests tileRequests(*tile);
-  LayoutRequests pageRequests(page);
+  EventCounter tileRequests(*tile, QEvent::LayoutRequest);
+  EventCounter pageRequests(page, QEvent::LayoutRequest);
   const QSize tileSize = tile->size();
   for (const char* value : {"255", "1", "4095", "1"}) {
     tile->setValue(QString::fromLatin1(value));

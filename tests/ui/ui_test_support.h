@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,24 @@ inline void useLocale(const AppLocale& locale) {
 inline QString text(std::string_view key, const MessageParams& params = {}) {
   return uiTr(key, params);
 }
+
+// Counts the events of one type that a widget receives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QWidget& widget, QEvent::Type type) : type_(type) {
+    widget.installEventFilter(this);
+  }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+};
 
 // Runs what deleteLater() queued.
 inline void flushDeletes() {

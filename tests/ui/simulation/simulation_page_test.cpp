@@ -25,23 +25,11 @@
 namespace vantrel {
 namespace {
 
+using testing::EventCounter;
 using testing::steadyBoard;
 
 // The sensor query as the session writes it.
 const std::string kSensorQuery = formatSerialHex(encodeStandardFrame(1, Bytes{0x00}));
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
 
 class SimulationPageTest : public ::testing::Test {
  protected:
@@ -256,8 +244,8 @@ TEST_F(SimulationPageTest, ANewRawOffsetRepaintsTheValueAloneNotTheCardBehindIt)
     QCoreApplication::processEvents();
   auto* metrics = child<QWidget>(QStringLiteral("simulation-metrics-card"));
   QWidget* value = child<MetricValue>(QStringLiteral("simulation-raw-offset"))->valueWidget();
-  PaintCounter valuePaints(*value);
-  PaintCounter cardPaints(*metrics);
+  EventCounter valuePaints(*value, QEvent::Paint);
+  EventCounter cardPaints(*metrics, QEvent::Paint);
   const QString before = rawOffsetText();
 
   // Nearer the line: another offset.
