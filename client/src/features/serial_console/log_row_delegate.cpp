@@ -153,8 +153,8 @@ int LogRowDelegate::rowHeightFor(const QString& hex, int rowWidth) const {
     measuredWidth_ = rowWidth;
   }
   const auto measure = [&] {
-    QTextLayout layout(hex);
-    const int hexHeight = layoutHex(layout, hexWidthFor(rowWidth));
+    // The layout a row of this text is then painted with.
+    const int hexHeight = laidOutHex(hex, hexWidthFor(rowWidth)).height;
     const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(timeFont_).height()));
     return std::max(hexHeight, lineHeight) + 2 * (kPaddingY + kRowGap);
   };
